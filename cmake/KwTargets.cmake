@@ -1,0 +1,38 @@
+# One static library per folder; its sources are the .cpp files beside this CMakeLists.txt (and in the
+# subfolders named by SUBDIRS), its tests are tests/*.cpp, built into one GoogleTest program.
+function(kw_library name)
+  cmake_parse_arguments(KW "QT" "" "SUBDIRS;LINK;TEST_LINK" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub IN LISTS KW_SUBDIRS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  if(NOT sources MATCHES "\\.cpp")
+    # Headers only, so far.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${KW_LINK})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${KW_LINK})
+  if(NOT KW_QT)
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
+  endif()
+
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
+       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  if(KW_BUILD_TESTS AND test_sources)
+    add_executable(${name}_tests ${test_sources})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${KW_TEST_LINK} GTest::gtest GTest::gmock)
+    if(NOT test_sources MATCHES "TestMain.cpp")
+      target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
+    endif()
+    if(NOT KW_QT)
+      set_target_properties(${name}_tests PROPERTIES AUTOMOC OFF AUTORCC OFF)
+    endif()
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KW_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  endif()
+endfunction()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace kw::os {
+
+// The single-writer guard of a data file: held by the process that opened the file for writing, it
+// keeps other writers out but lets readers (a backup copy, the sqlite3 shell) read. It does not
+// interfere with SQLite's own locks.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+};
+
+struct FileLockResult {
+    int error = 0; // 0, 2 (file not found), 5 (held by another process or no write access)
+    std::unique_ptr<FileLock> lock;
+};
+
+// Opens the existing file for writing and takes the writer lock without waiting.
+FileLockResult LockForWriting(const std::string& path);
+
+} // namespace kw::os

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan.
+set -euo pipefail
+cd "$(dirname "$0")"
+. scripts/deps.sh
+kw_install_deps
+kw_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ctest --test-dir build --output-on-failure -j2 --timeout 300
+if [ -n "${CI:-}" ]; then
+  kw_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_BUILD_BENCH=OFF
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j2 --timeout 600
+fi
