@@ -1,0 +1,77 @@
+#pragma once
+
+#include "logbook/core/TripRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kw {
+
+namespace keyed {
+class KeyedFile;
+}
+
+// The trip file Kilometerwart.dat: every trip of every vehicle, with the keys KEYSTARTKM (AUTONR,
+// STARTKM), KEYENDKM (AUTONR, ENDKM) and KEYDATUM (AUTONR, DATUM, STARTKM). Every method returns or
+// leaves an error code of runtime/keyed/ErrorCodes.h; 0 is success.
+class TripFile {
+public:
+    TripFile();
+    ~TripFile();
+    TripFile(const TripFile&) = delete;
+    TripFile& operator=(const TripFile&) = delete;
+
+    // Opens for reading and writing, letting others read but not write: 0; 2 when missing; 5 when
+    // another process holds it for writing or access is denied; 47 for a file that is not ours.
+    int Open(const std::string& path);
+    // Creates an empty trip file with its keys; never overwrites an existing file.
+    static int Create(const std::string& path);
+    void Close();
+    bool IsOpen() const;
+
+    // The vehicle's trip with the largest start km not above startKm (the last in key order among
+    // equals); nothing when there is none or the search ran onto another vehicle.
+    std::optional<TripRecord> TripBefore(std::int16_t vehicle, std::int32_t startKm);
+    // The vehicle's trip with the smallest end km not below endKm.
+    std::optional<TripRecord> TripAfter(std::int16_t vehicle, std::int32_t endKm);
+
+    // Calls visit(const TripRecord&) for each trip of the vehicle dated in the year, in KEYDATUM order.
+    template <class Visit> int ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit);
+
+    // Adds the record (committed and durable on return): 0 or the error code.
+    int Add(const TripRecord& record);
+    // Gets a trip by KEYSTARTKM and deletes it (committed and durable on return): 0, 35 when there
+    // is none, or another error code. The deleted trip goes to *deleted when given.
+    int DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted = nullptr);
+
+    // Several adds stored together: nothing of them is stored until CommitBatch returns 0.
+    int BeginBatch();
+    int CommitBatch();
+    void RollbackBatch();
+
+    // The year reading, for ForEachTripOfYear: positions on KEYDATUM at (vehicle, 1 January, 0).
+    int StartYear(std::int16_t vehicle, int year);
+    // The next trip of the year started last, or nullptr at its end (or on another vehicle/year).
+    const TripRecord* NextOfYear();
+
+private:
+    std::unique_ptr<keyed::KeyedFile> file_;
+    TripRecord buffer_{};
+    std::int16_t yearVehicle_ = 0;
+    std::uint32_t yearEnd_ = 0;
+};
+
+template <class Visit> int TripFile::ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit) {
+    const int error = StartYear(vehicle, year);
+    if (error != 0) {
+        return error;
+    }
+    while (const TripRecord* trip = NextOfYear()) {
+        visit(*trip);
+    }
+    return 0;
+}
+
+} // namespace kw
