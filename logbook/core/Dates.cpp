@@ -29,7 +29,7 @@ std::int64_t DayCount(std::uint32_t date) {
     const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     const std::int64_t sinceEpoch = era * 146097 + doe - 719468; // 0 is 1 January 1970
-    return sinceEpoch + 719163;                                 // 1 is 1 January of year 1
+    return sinceEpoch + 719163;                                  // 1 is 1 January of year 1
 }
 
 std::string FormatDate(std::uint32_t date) {

@@ -13,9 +13,15 @@ constexpr std::uint32_t PackDate(int day, int month, int year) {
     return static_cast<std::uint32_t>(year) << 16 | static_cast<std::uint32_t>(month) << 8 |
            static_cast<std::uint32_t>(day);
 }
-constexpr int DateDay(std::uint32_t date) { return static_cast<int>(date & 0xFF); }
-constexpr int DateMonth(std::uint32_t date) { return static_cast<int>(date >> 8 & 0xFF); }
-constexpr int DateYear(std::uint32_t date) { return static_cast<int>(date >> 16); }
+constexpr int DateDay(std::uint32_t date) {
+    return static_cast<int>(date & 0xFF);
+}
+constexpr int DateMonth(std::uint32_t date) {
+    return static_cast<int>(date >> 8 & 0xFF);
+}
+constexpr int DateYear(std::uint32_t date) {
+    return static_cast<int>(date >> 16);
+}
 
 bool IsValidDate(int day, int month, int year);
 

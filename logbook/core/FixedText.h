@@ -27,8 +27,12 @@ template <std::size_t N> std::string_view TrimmedFixed(const char (&field)[N]) {
     return TrimmedFixed(field, N);
 }
 
-inline bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-template <std::size_t N> bool IsBlankFixed(const char (&field)[N]) { return IsBlank({field, N}); }
+inline bool IsBlank(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos;
+}
+template <std::size_t N> bool IsBlankFixed(const char (&field)[N]) {
+    return IsBlank({field, N});
+}
 
 std::string_view TrimTrailingBlanks(std::string_view text);
 

@@ -18,7 +18,9 @@ struct TripListRow {
     char TEXT2[60];
 };
 
-inline bool IsGapRow(const TripListRow& row) { return row.KMPRIVAT != 0; }
+inline bool IsGapRow(const TripListRow& row) {
+    return row.KMPRIVAT != 0;
+}
 
 struct TripList {
     std::vector<TripListRow> rows;

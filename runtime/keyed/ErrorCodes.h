@@ -6,7 +6,7 @@ namespace kw::keyed {
 enum ErrorCode : int {
     kOk = 0,
     kFileNotFound = 2,
-    kAccessDenied = 5, // also: another process holds the file for writing, or the file is read-only
+    kAccessDenied = 5,        // also: another process holds the file for writing, or the file is read-only
     kRecordNotAvailable = 33, // read next/previous ran off the end, or nothing to delete/rewrite
     kRecordNotFound = 35,     // get by key found nothing
     kFileNotOpen = 37,
