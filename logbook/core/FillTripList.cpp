@@ -1,0 +1,109 @@
+#include "logbook/core/FillTripList.h"
+
+#include "logbook/core/FixedText.h"
+#include "logbook/core/Numbers.h"
+#include "logbook/core/TripFile.h"
+
+#include <cstring>
+#include <limits>
+
+namespace kw {
+namespace {
+
+constexpr char kGapText[] = "- privat -";
+
+// The sums only overflow 32 bits on a damaged file; they then stop at the limit instead of wrapping.
+std::int32_t Clamp32(std::int64_t value) {
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::int64_t Total(const TripList& list) {
+    return std::int64_t{list.SumPrivate} + std::int64_t{list.SumBusiness};
+}
+
+} // namespace
+
+TripListBuilder::TripListBuilder(TripList& list) : list_(list) {
+    list_.rows.clear();
+    list_.SumPrivate = 0;
+    list_.SumBusiness = 0;
+    list_.PercentPrivate = 0;
+    list_.PercentBusiness = 0;
+}
+
+void TripListBuilder::Add(const TripRecord& trip) {
+    if (hasPrevious_ && previousEnd_ != trip.STARTKM) {
+        TripListRow& gap = list_.rows.emplace_back();
+        gap.DATUM = 0;
+        gap.STARTKM = previousEnd_;
+        gap.ENDKM = trip.STARTKM;
+        SetFixed(gap.TEXT1, kGapText);
+        gap.KMPRIVAT = Clamp32(std::int64_t{trip.STARTKM} - previousEnd_);
+        gap.KMGESCHAEFT = 0;
+        gap.TRENNER = 0;
+        std::memset(gap.TEXT2, ' ', sizeof gap.TEXT2);
+        sumPrivate_ += gap.KMPRIVAT;
+        list_.SumPrivate = Clamp32(sumPrivate_);
+    }
+    TripListRow& row = list_.rows.emplace_back();
+    row.DATUM = trip.DATUM;
+    row.STARTKM = trip.STARTKM;
+    row.ENDKM = trip.ENDKM;
+    std::memcpy(row.TEXT1, trip.TEXT1, sizeof row.TEXT1);
+    row.KMPRIVAT = 0;
+    row.KMGESCHAEFT = Clamp32(std::int64_t{trip.ENDKM} - trip.STARTKM);
+    row.TRENNER = 0;
+    std::memcpy(row.TEXT2, trip.TEXT2, sizeof row.TEXT2);
+    sumBusiness_ += row.KMGESCHAEFT;
+    list_.SumBusiness = Clamp32(sumBusiness_);
+    previousEnd_ = trip.ENDKM;
+    hasPrevious_ = true;
+}
+
+void TripListBuilder::Finish() {
+    const std::int64_t total = Total(list_);
+    if (total == 0) {
+        list_.PercentPrivate = 0;
+        list_.PercentBusiness = 0;
+        return;
+    }
+    list_.PercentPrivate = static_cast<double>(list_.SumPrivate) * 100 / static_cast<double>(total);
+    list_.PercentBusiness = static_cast<double>(list_.SumBusiness) * 100 / static_cast<double>(total);
+}
+
+int FillTripList(TripFile& file, std::int16_t vehicle, int year, TripList& list) {
+    TripListBuilder builder(list);
+    const int error =
+        file.ForEachTripOfYear(vehicle, year, [&builder](const TripRecord& trip) { builder.Add(trip); });
+    builder.Finish();
+    return error;
+}
+
+std::string PercentPrivateText(const TripList& list) {
+    return FormatPercent(list.SumPrivate, Total(list));
+}
+
+std::string PercentBusinessText(const TripList& list) {
+    return FormatPercent(list.SumBusiness, Total(list));
+}
+
+std::string PercentPrivatePrinted(const TripList& list) {
+    return FormatPercentPrinted(list.SumPrivate, Total(list));
+}
+
+std::string PercentBusinessPrinted(const TripList& list) {
+    return FormatPercentPrinted(list.SumBusiness, Total(list));
+}
+
+Notice ListReadNotice(int error) {
+    return MiddleNotice("Die Fahrten konnten nicht gelesen werden - Fehlercode " + FormatWhole(error),
+                        "Die Liste zeigt nur, was bis dahin gelesen war.");
+}
+
+} // namespace kw
