@@ -1,0 +1,101 @@
+#include "runtime/os/Os.h"
+#include "runtime/os/tests/IsolatedFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace kw::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Files : public ::testing::Test {
+protected:
+    std::string Path(const std::string& name) const { return folder.Path() + "/" + name; }
+
+    testing::IsolatedFolder folder;
+    std::unique_ptr<Os> os = CreateSystemOs();
+};
+
+TEST_F(Files, WriteReadSizeCopyAndRemove) {
+    const std::string content("Fahrt\0nach K\xC3\xB6ln\n", 20);
+    const std::string file = Path("a.dat");
+    EXPECT_FALSE(os->FileExists(file));
+    EXPECT_EQ(os->ReadWholeFile(file), std::nullopt);
+    EXPECT_EQ(os->FileSize(file), std::nullopt);
+
+    ASSERT_TRUE(os->WriteWholeFile(file, content));
+    EXPECT_TRUE(os->FileExists(file));
+    EXPECT_EQ(os->ReadWholeFile(file), content);
+    EXPECT_EQ(os->FileSize(file), 20);
+
+    ASSERT_TRUE(os->WriteWholeFile(file, "kurz"));
+    EXPECT_EQ(os->ReadWholeFile(file), "kurz");
+
+    ASSERT_TRUE(os->CopyFileTo(file, Path("b.dat")));
+    EXPECT_EQ(os->ReadWholeFile(Path("b.dat")), "kurz");
+    ASSERT_TRUE(os->WriteWholeFile(file, content));
+    ASSERT_TRUE(os->CopyFileTo(file, Path("b.dat")));
+    EXPECT_EQ(os->ReadWholeFile(Path("b.dat")), content);
+    EXPECT_FALSE(os->CopyFileTo(Path("fehlt.dat"), Path("c.dat")));
+    EXPECT_FALSE(os->FileExists(Path("c.dat")));
+
+    EXPECT_TRUE(os->RemoveFile(file));
+    EXPECT_FALSE(os->RemoveFile(file));
+    EXPECT_FALSE(os->FileExists(file));
+    EXPECT_TRUE(os->FileExists(Path("b.dat")));
+}
+
+TEST_F(Files, CopyKeepsAProgramExecutable) {
+    const std::string program = Path("prog");
+    ASSERT_TRUE(os->WriteWholeFile(program, "#!/bin/sh\n"));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    ASSERT_TRUE(os->CopyFileTo(program, Path("copy")));
+    EXPECT_EQ(fs::status(Path("copy")).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    // Rewriting a file keeps its permissions.
+    ASSERT_TRUE(os->WriteWholeFile(program, "#!/bin/sh\nexit 0\n"));
+    EXPECT_EQ(fs::status(program).permissions() & fs::perms::all, fs::perms(0755));
+}
+
+TEST_F(Files, FailedWritesLeaveNothingBehind) {
+    EXPECT_FALSE(os->WriteWholeFile(Path("fehlt/a.dat"), "x"));
+    EXPECT_FALSE(fs::exists(Path("fehlt")));
+    ASSERT_TRUE(os->CreateFolder(Path("ordner")));
+    EXPECT_FALSE(os->WriteWholeFile(Path("ordner"), "x"));
+    EXPECT_TRUE(fs::is_directory(Path("ordner")));
+    EXPECT_FALSE(os->RemoveFile(Path("ordner")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator{}),
+              2); // home, ordner
+}
+
+TEST_F(Files, FoldersAreCreatedWithParentsAndRemovedWhenEmpty) {
+    const std::string deep = Path("Nordak/Kilometerwart/");
+    EXPECT_FALSE(os->FolderExists(deep));
+    ASSERT_TRUE(os->CreateFolder(deep));
+    EXPECT_TRUE(os->FolderExists(deep));
+    EXPECT_TRUE(os->CreateFolder(deep)); // already there
+    EXPECT_FALSE(os->FileExists(deep));
+
+    ASSERT_TRUE(os->WriteWholeFile(deep + "x", "1"));
+    EXPECT_FALSE(os->CreateFolder(deep + "x/y"));
+    EXPECT_FALSE(os->RemoveFolder(deep));
+    ASSERT_TRUE(os->RemoveFile(deep + "x"));
+    EXPECT_TRUE(os->RemoveFolder(deep));
+    EXPECT_FALSE(os->FolderExists(deep));
+    EXPECT_TRUE(os->FolderExists(Path("Nordak")));
+}
+
+TEST_F(Files, CurrentFolderCanBeChangedAndRead) {
+    const std::string before = os->CurrentFolder();
+    ASSERT_FALSE(before.empty());
+    ASSERT_TRUE(os->SetCurrentFolder(folder.Home()));
+    EXPECT_EQ(fs::path(os->CurrentFolder()), fs::canonical(folder.Home()));
+    EXPECT_FALSE(os->SetCurrentFolder(Path("fehlt")));
+    ASSERT_TRUE(os->SetCurrentFolder(before));
+    EXPECT_EQ(os->CurrentFolder(), before);
+    EXPECT_EQ(os->Separator(), '/');
+}
+
+} // namespace
+} // namespace kw::os
