@@ -1,0 +1,388 @@
+// The year's list, the checks of a new trip and a whole take-over on a trip file of 1,000,000 trips,
+// each beside plain prepared SQLite statements doing the same reads on the same file and indexes.
+//
+// The file: 4 vehicles, 40 years (1985 to 2024), consecutive trips of 3 km with a 1 km gap after
+// every third. Per vehicle ten years hold 1000 trips (2024 among them) and thirty years 8000.
+
+#include "logbook/core/Dates.h"
+#include "logbook/core/EntryRules.h"
+#include "logbook/core/FillTripList.h"
+#include "logbook/core/FixedText.h"
+#include "logbook/core/TripFile.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace kw;
+
+constexpr int kVehicles = 4;
+constexpr int kFirstYear = 1985;
+constexpr int kYears = 40;
+constexpr int kSmallYearTrips = 1000;
+constexpr int kLargeYearTrips = 8000;
+constexpr int kSmallYear = 2024; // a year of 1000 trips, and the last one
+constexpr int kLargeYear = 2023; // a year of 8000 trips
+constexpr std::int32_t kFirstKm = 1000;
+
+int TripsInYear(int yearIndex) {
+    return yearIndex % 4 == 3 ? kSmallYearTrips : kLargeYearTrips;
+}
+
+bool IsLeap(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+std::uint32_t DateOfDay(int year, int dayOfYear) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int month = 1;
+    for (int days : kDays) {
+        if (month == 2 && IsLeap(year)) {
+            ++days;
+        }
+        if (dayOfYear < days) {
+            break;
+        }
+        dayOfYear -= days;
+        ++month;
+    }
+    return PackDate(dayOfYear + 1, month, year);
+}
+
+// Calls make(trip, serial) for every trip of the file, vehicle after vehicle, in reading order; the
+// serial counts each vehicle's trips from 0.
+template <class Make> void ForEachGeneratedTrip(Make&& make) {
+    TripRecord trip;
+    for (int vehicle = 1; vehicle <= kVehicles; ++vehicle) {
+        std::int32_t km = kFirstKm;
+        int serial = 0;
+        for (int y = 0; y < kYears; ++y) {
+            const int year = kFirstYear + y;
+            const int count = TripsInYear(y);
+            const int days = IsLeap(year) ? 366 : 365;
+            for (int j = 0; j < count; ++j) {
+                ClearRecord(trip);
+                trip.AUTONR = static_cast<std::int16_t>(vehicle);
+                trip.DATUM = DateOfDay(year, static_cast<int>(static_cast<long>(j) * days / count));
+                trip.STARTKM = km;
+                trip.ENDKM = km + 3;
+                char text[64];
+                std::snprintf(text, sizeof text,
+                              "Fahrt %d nach M\xFCnchen, Kunde Stra\xDF"
+                              "er",
+                              serial);
+                SetFixed(trip.TEXT1, text);
+                if (serial % 2 == 0) {
+                    SetFixed(trip.TEXT2, "Besprechung und R\xFC"
+                                         "ckfahrt");
+                }
+                make(trip, serial);
+                km = trip.ENDKM + (serial % 3 == 2 ? 1 : 0);
+                ++serial;
+            }
+        }
+    }
+}
+
+// A trip that fits into a gap of 1 km of the file: both checks run their search, and both pass.
+std::vector<TripRecord> GapEntries(std::size_t wanted) {
+    std::vector<TripRecord> all;
+    ForEachGeneratedTrip([&all](const TripRecord& trip, int serial) {
+        if (serial % 3 == 2 && serial % 61 == 2) {
+            TripRecord entry = trip;
+            entry.STARTKM = trip.ENDKM;
+            entry.ENDKM = trip.ENDKM + 1;
+            SetFixed(entry.TEXT1, "neu");
+            all.push_back(entry);
+        }
+    });
+    std::vector<TripRecord> picked;
+    const std::size_t step = all.size() / wanted;
+    for (std::size_t i = 0; i < wanted; ++i) {
+        // Spread over the file, vehicles and years alike.
+        picked.push_back(all[(i * step + i * 7919) % all.size()]);
+    }
+    return picked;
+}
+
+struct Shared {
+    std::filesystem::path folder;
+    std::string path;
+    TripFile file;
+    sqlite3* db = nullptr; // the same file, read-only
+    std::string table;
+    std::vector<TripRecord> gapEntries;
+    std::int32_t lastEndKm = 0; // end of vehicle 1's last trip
+    long buildPeakKb = 0;
+};
+
+Shared* shared = nullptr;
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "trip_list_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// Builds the file in a child process, so that its peak memory does not count for the benchmarks.
+void BuildFile(const std::string& path) {
+    const pid_t child = ::fork();
+    if (child < 0) {
+        Fail("fork");
+    }
+    if (child == 0) {
+        TripFile::Create(path);
+        TripFile file;
+        int error = file.Open(path);
+        if (error == 0) {
+            error = file.BeginBatch();
+        }
+        ForEachGeneratedTrip([&file, &error](const TripRecord& trip, int) {
+            if (error == 0) {
+                error = file.Add(trip);
+            }
+        });
+        if (error == 0) {
+            error = file.CommitBatch();
+        }
+        file.Close();
+        ::_exit(error == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail("building the trip file failed");
+    }
+}
+
+sqlite3_stmt* Prepare(const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(shared->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+        Fail(sql + ": " + sqlite3_errmsg(shared->db));
+    }
+    return statement;
+}
+
+void Setup() {
+    shared = new Shared;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/kw-bench-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        Fail("no temporary folder");
+    }
+    shared->folder = pattern;
+    ::setenv("KILOMETERWART_HIVE", (shared->folder / "hive").c_str(), 1);
+    shared->path = (shared->folder / "Kilometerwart.dat").string();
+    BuildFile(shared->path);
+    rusage children{};
+    ::getrusage(RUSAGE_CHILDREN, &children);
+    shared->buildPeakKb = children.ru_maxrss;
+
+    if (const int error = shared->file.Open(shared->path); error != 0) {
+        Fail("Open: error " + std::to_string(error));
+    }
+    if (sqlite3_open_v2(shared->path.c_str(), &shared->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        Fail("sqlite3_open_v2");
+    }
+    sqlite3_stmt* find =
+        Prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND sql LIKE '%STARTKM%'");
+    if (sqlite3_step(find) != SQLITE_ROW) {
+        Fail("no trip table");
+    }
+    shared->table = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
+    sqlite3_finalize(find);
+    shared->gapEntries = GapEntries(4096);
+    ForEachGeneratedTrip([](const TripRecord& trip, int) {
+        if (trip.AUTONR == 1) {
+            shared->lastEndKm = trip.ENDKM;
+        }
+    });
+}
+
+void Teardown() {
+    sqlite3_close(shared->db);
+    shared->file.Close();
+    std::error_code ignored;
+    std::filesystem::remove_all(shared->folder, ignored);
+    delete shared;
+}
+
+void MemoryCounters(benchmark::State& state, const TripList& list) {
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    state.counters["peak_rss_kb"] = static_cast<double>(self.ru_maxrss);
+    state.counters["list_kb"] = static_cast<double>(list.rows.capacity() * sizeof(TripListRow)) / 1024;
+    state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(shared->path)) / 1024;
+    state.counters["build_peak_rss_kb"] = static_cast<double>(shared->buildPeakKb);
+}
+
+// --- The year's list -------------------------------------------------------------------------------
+
+void BM_FillTripList(benchmark::State& state) {
+    const int year = static_cast<int>(state.range(0));
+    TripList list;
+    for (auto _ : state) {
+        if (FillTripList(shared->file, 1, year, list) != 0) {
+            state.SkipWithError("FillTripList failed");
+            break;
+        }
+        benchmark::DoNotOptimize(list.rows.data());
+    }
+    state.counters["rows"] = static_cast<double>(list.rows.size());
+    MemoryCounters(state, list);
+}
+
+// The floor: one statement on the KEYDATUM index, each row's values copied out.
+void BM_FillTripList_SqliteFloor(benchmark::State& state) {
+    const int year = static_cast<int>(state.range(0));
+    sqlite3_stmt* statement = Prepare("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM " + shared->table +
+                                      " WHERE AUTONR = ?1 AND DATUM >= ?2 AND DATUM <= ?3"
+                                      " ORDER BY AUTONR, DATUM, STARTKM");
+    struct Plain {
+        std::uint32_t date;
+        std::int32_t start, end;
+        char text1[60], text2[60];
+    };
+    std::vector<Plain> rows;
+    std::size_t count = 0;
+    for (auto _ : state) {
+        rows.clear();
+        sqlite3_bind_int(statement, 1, 1);
+        sqlite3_bind_int64(statement, 2, PackDate(1, 1, year));
+        sqlite3_bind_int64(statement, 3, PackDate(31, 12, year));
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            Plain& row = rows.emplace_back();
+            row.date = static_cast<std::uint32_t>(sqlite3_column_int64(statement, 0));
+            row.start = sqlite3_column_int(statement, 1);
+            row.end = sqlite3_column_int(statement, 2);
+            const int n1 = sqlite3_column_bytes(statement, 3);
+            std::memcpy(row.text1, sqlite3_column_text(statement, 3), n1 < 60 ? n1 : 60);
+            const int n2 = sqlite3_column_bytes(statement, 4);
+            if (n2 > 0) {
+                std::memcpy(row.text2, sqlite3_column_text(statement, 4), n2 < 60 ? n2 : 60);
+            }
+        }
+        sqlite3_reset(statement);
+        count = rows.size();
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_finalize(statement);
+    state.counters["rows"] = static_cast<double>(count);
+}
+
+BENCHMARK(BM_FillTripList)->Arg(kSmallYear)->Arg(kLargeYear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTripList_SqliteFloor)->Arg(kSmallYear)->Arg(kLargeYear)->Unit(benchmark::kMicrosecond);
+
+// --- The two checks against the trip before and the trip after -----------------------------------
+
+void BM_StoredTripChecks(benchmark::State& state) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TripRecord& entry = shared->gapEntries[i++ % shared->gapEntries.size()];
+        const std::optional<Notice> refusal = CheckAgainstStoredTrips(shared->file, entry.AUTONR, entry);
+        if (refusal) {
+            state.SkipWithError(("refused: " + refusal->a).c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(refusal);
+    }
+}
+
+// The floor: two index seeks with plain statements, each row's values read.
+void BM_StoredTripChecks_SqliteFloor(benchmark::State& state) {
+    const std::string columns = "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM " + shared->table;
+    sqlite3_stmt* before = Prepare(columns + " WHERE AUTONR = ?1 AND STARTKM <= ?2 ORDER BY AUTONR DESC, "
+                                             "STARTKM DESC LIMIT 1");
+    sqlite3_stmt* after =
+        Prepare(columns + " WHERE AUTONR = ?1 AND ENDKM >= ?2 ORDER BY AUTONR, ENDKM LIMIT 1");
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const TripRecord& entry = shared->gapEntries[i++ % shared->gapEntries.size()];
+        bool refused = false;
+        sqlite3_bind_int(before, 1, entry.AUTONR);
+        sqlite3_bind_int(before, 2, entry.STARTKM);
+        if (sqlite3_step(before) == SQLITE_ROW) {
+            refused =
+                sqlite3_column_int(before, 3) > entry.STARTKM ||
+                DayCount(static_cast<std::uint32_t>(sqlite3_column_int64(before, 1))) > DayCount(entry.DATUM);
+            benchmark::DoNotOptimize(sqlite3_column_text(before, 4));
+            benchmark::DoNotOptimize(sqlite3_column_text(before, 5));
+        }
+        sqlite3_reset(before);
+        if (!refused) {
+            sqlite3_bind_int(after, 1, entry.AUTONR);
+            sqlite3_bind_int(after, 2, entry.ENDKM);
+            if (sqlite3_step(after) == SQLITE_ROW) {
+                refused = sqlite3_column_int(after, 2) < entry.ENDKM ||
+                          DayCount(static_cast<std::uint32_t>(sqlite3_column_int64(after, 1))) <
+                              DayCount(entry.DATUM);
+                benchmark::DoNotOptimize(sqlite3_column_text(after, 4));
+                benchmark::DoNotOptimize(sqlite3_column_text(after, 5));
+            }
+            sqlite3_reset(after);
+        }
+        if (refused) {
+            state.SkipWithError("refused");
+            break;
+        }
+    }
+    sqlite3_finalize(before);
+    sqlite3_finalize(after);
+}
+
+BENCHMARK(BM_StoredTripChecks);
+BENCHMARK(BM_StoredTripChecks_SqliteFloor);
+
+// --- A whole take-over: checks, durable add, rebuild of a year of 1000 trips ----------------------
+
+void BM_TakeOver(benchmark::State& state) {
+    TripList list;
+    TripRecord entry;
+    for (auto _ : state) {
+        ResetEntry(entry, 1);
+        entry.DATUM = PackDate(31, 12, kSmallYear);
+        entry.STARTKM = shared->lastEndKm + 5;
+        entry.ENDKM = shared->lastEndKm + 25;
+        SetFixed(entry.TEXT1, "Kundenbesuch K\xF6ln");
+        const TakeOverResult result = TakeOverTrip(shared->file, 1, kSmallYear, entry, list);
+        if (!result.stored) {
+            state.SkipWithError("not stored");
+            break;
+        }
+        state.PauseTiming();
+        shared->file.DeleteByStartKm(1, shared->lastEndKm + 5);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(list.rows.size());
+    MemoryCounters(state, list);
+}
+
+BENCHMARK(BM_TakeOver)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    Setup();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Teardown();
+    return 0;
+}
