@@ -1,0 +1,103 @@
+#include "runtime/keyed/Cp1252.h"
+
+#include <array>
+#include <cstring>
+
+namespace kw::keyed {
+namespace {
+
+// The characters of bytes 0x80..0x9F; 0 where Windows-1252 leaves the byte undefined.
+constexpr std::array<char16_t, 32> kRange80 = {
+    u'\u20AC', 0,         u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', 0,         u'\u017D', 0,
+    0,         u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', 0,         u'\u017E', u'\u0178'};
+
+char ToCp1252(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        return static_cast<char>(c);
+    }
+    for (std::size_t i = 0; i < kRange80.size(); ++i) {
+        if (kRange80[i] != 0 && kRange80[i] == c) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return '?';
+}
+
+// Decodes one character at text[pos]; advances pos. Broken sequences yield U+FFFD and skip one byte.
+char32_t NextCharacter(std::string_view text, std::size_t& pos) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (lead < 0x80) {
+        ++pos;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t c = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        minimum = 0x10000;
+    }
+    if (length == 0 || pos + length > text.size()) {
+        ++pos;
+        return 0xFFFD;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[pos + i]);
+        if ((next & 0xC0) != 0x80) {
+            ++pos;
+            return 0xFFFD;
+        }
+        c = c << 6 | (next & 0x3F);
+    }
+    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++pos;
+        return 0xFFFD;
+    }
+    pos += length;
+    return c;
+}
+
+} // namespace
+
+void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
+    for (const char byte : cp1252) {
+        const auto b = static_cast<unsigned char>(byte);
+        char32_t c = b;
+        if (b < 0x80) {
+            utf8 += byte;
+            continue;
+        }
+        if (b < 0xA0) {
+            c = kRange80[b - 0x80] != 0 ? kRange80[b - 0x80] : 0xFFFD;
+        }
+        if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | c >> 6);
+        } else {
+            utf8 += static_cast<char>(0xE0 | c >> 12);
+            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        }
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void Utf8ToCp1252Field(std::string_view utf8, char* field, std::size_t size) {
+    std::size_t out = 0;
+    std::size_t pos = 0;
+    while (out < size && pos < utf8.size()) {
+        field[out++] = ToCp1252(NextCharacter(utf8, pos));
+    }
+    std::memset(field + out, ' ', size - out);
+}
+
+} // namespace kw::keyed

@@ -1,0 +1,359 @@
+// Reading on keys and writing records.
+#include "runtime/keyed/KeyedFile.h"
+
+#include "runtime/keyed/Cp1252.h"
+#include "runtime/keyed/FileCheck.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <sqlite3.h>
+
+namespace kw::keyed {
+namespace {
+
+constexpr const char* kStepOperators[] = {">=", ">", "<=", "<"};
+
+std::int64_t LoadNumber(const unsigned char* at, FieldKind kind) {
+    switch (kind) {
+    case FieldKind::Int8: {
+        std::int8_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case FieldKind::UInt8:
+        return *at;
+    case FieldKind::Int16: {
+        std::int16_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case FieldKind::UInt16: {
+        std::uint16_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case FieldKind::Int32: {
+        std::int32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    case FieldKind::UInt32: {
+        std::uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    }
+    default:
+        return 0;
+    }
+}
+
+template <class T> void StoreAs(unsigned char* at, std::int64_t value) {
+    const auto typed = static_cast<T>(value);
+    std::memcpy(at, &typed, sizeof typed);
+}
+
+// A value another tool stored out of range keeps its low bits, as a cast would.
+void StoreNumber(unsigned char* at, FieldKind kind, std::int64_t value) {
+    switch (kind) {
+    case FieldKind::Int8:
+        return StoreAs<std::int8_t>(at, value);
+    case FieldKind::UInt8:
+        return StoreAs<std::uint8_t>(at, value);
+    case FieldKind::Int16:
+        return StoreAs<std::int16_t>(at, value);
+    case FieldKind::UInt16:
+        return StoreAs<std::uint16_t>(at, value);
+    case FieldKind::Int32:
+        return StoreAs<std::int32_t>(at, value);
+    case FieldKind::UInt32:
+        return StoreAs<std::uint32_t>(at, value);
+    default:
+        return;
+    }
+}
+
+bool AllZero(const unsigned char* at, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (at[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Prepare failures after the schema check: the file was changed under us into something not ours.
+int MapPrepareResult(int rc) {
+    return rc == SQLITE_ERROR ? kInvalidFile : MapSqliteResult(rc);
+}
+
+} // namespace
+
+sqlite3_stmt* KeyedFile::Prepare(Statement& slot, const std::string& sql) {
+    if (!slot) {
+        sqlite3_stmt* statement = nullptr;
+        const int rc =
+            sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            Set(MapPrepareResult(rc));
+            return nullptr;
+        }
+        slot.reset(statement);
+    }
+    return slot.get();
+}
+
+sqlite3_stmt* KeyedFile::StepStatement(std::size_t key, Step step) {
+    return Prepare(stepStatements_[key][step], layout_.StepSql(key, kStepOperators[step]));
+}
+
+void KeyedFile::BindField(sqlite3_stmt* statement, int index, std::size_t field,
+                          const unsigned char* record) {
+    const FieldSpec& spec = layout_.layout.fields[field];
+    const unsigned char* at = record + spec.offset;
+    if (spec.kind == FieldKind::Text) {
+        std::size_t length = spec.size;
+        while (length > 0 && (at[length - 1] == ' ' || at[length - 1] == '\0')) {
+            --length;
+        }
+        scratch_.clear();
+        AppendCp1252AsUtf8({reinterpret_cast<const char*>(at), length}, scratch_);
+        sqlite3_bind_text(statement, index, scratch_.data(), static_cast<int>(scratch_.size()),
+                          SQLITE_TRANSIENT);
+    } else if (spec.kind == FieldKind::Bytes) {
+        if (AllZero(at, spec.size)) {
+            sqlite3_bind_null(statement, index);
+        } else {
+            sqlite3_bind_blob(statement, index, at, static_cast<int>(spec.size), SQLITE_TRANSIENT);
+        }
+    } else {
+        sqlite3_bind_int64(statement, index, LoadNumber(at, spec.kind));
+    }
+}
+
+void KeyedFile::BindKey(sqlite3_stmt* statement, std::size_t key, const unsigned char* record) {
+    int index = 1;
+    for (const std::size_t field : layout_.keyFields[key]) {
+        BindField(statement, index++, field, record);
+    }
+}
+
+void KeyedFile::ReadColumns(sqlite3_stmt* statement, unsigned char* record) const {
+    int column = 1;
+    for (const FieldSpec& spec : layout_.layout.fields) {
+        unsigned char* at = record + spec.offset;
+        if (spec.kind == FieldKind::Text) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+            const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+            Utf8ToCp1252Field({text != nullptr ? text : "", text != nullptr ? length : 0},
+                              reinterpret_cast<char*>(at), spec.size);
+        } else if (spec.kind == FieldKind::Bytes) {
+            const void* blob = sqlite3_column_blob(statement, column);
+            const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+            const std::size_t copied = blob == nullptr ? 0 : std::min(length, spec.size);
+            if (copied > 0) {
+                std::memcpy(at, blob, copied);
+            }
+            std::memset(at + copied, 0, spec.size - copied);
+        } else {
+            StoreNumber(at, spec.kind, sqlite3_column_int64(statement, column));
+        }
+        ++column;
+    }
+}
+
+void KeyedFile::TakeAnchor(sqlite3_stmt* statement, const unsigned char* record) {
+    std::memcpy(anchor_.data(), record, anchor_.size());
+    anchorOrder_ = sqlite3_column_int64(statement, 0);
+    nextStep_ = kAbove;
+    previousStep_ = kBelow;
+    haveCurrent_ = true;
+    currentOrder_ = anchorOrder_;
+}
+
+void KeyedFile::EndReading() {
+    if (active_ != nullptr) {
+        sqlite3_reset(active_);
+        active_ = nullptr;
+    }
+}
+
+int KeyedFile::Position(std::size_t key, const void* record, bool forward) {
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    EndReading();
+    if (key >= layout_.keyFields.size()) {
+        positioned_ = false;
+        return Set(kRecordNotAvailable);
+    }
+    key_ = key;
+    positioned_ = true;
+    haveCurrent_ = false;
+    std::memcpy(anchor_.data(), record, anchor_.size());
+    // Below or above every order number, so that all records with equal key values are included.
+    anchorOrder_ =
+        forward ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    nextStep_ = forward ? kAtLeast : kAbove;
+    previousStep_ = forward ? kBelow : kAtMost;
+    return Set(kOk);
+}
+
+int KeyedFile::PositionForward(std::size_t key, const void* record) {
+    return Position(key, record, true);
+}
+
+int KeyedFile::PositionBackward(std::size_t key, const void* record) {
+    return Position(key, record, false);
+}
+
+int KeyedFile::Read(void* record, bool forward) {
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    if (!positioned_) {
+        return Set(kRecordNotAvailable);
+    }
+    if (active_ == nullptr || activeForward_ != forward) {
+        EndReading();
+        sqlite3_stmt* statement = StepStatement(key_, forward ? nextStep_ : previousStep_);
+        if (statement == nullptr) {
+            return error_;
+        }
+        BindKey(statement, key_, anchor_.data());
+        sqlite3_bind_int64(statement, static_cast<int>(layout_.keyFields[key_].size()) + 1, anchorOrder_);
+        active_ = statement;
+        activeForward_ = forward;
+    }
+    const int rc = sqlite3_step(active_);
+    if (rc == SQLITE_ROW) {
+        auto* bytes = static_cast<unsigned char*>(record);
+        ReadColumns(active_, bytes);
+        TakeAnchor(active_, bytes);
+        return Set(kOk);
+    }
+    // Ran off the end: the position stays at the last record read.
+    EndReading();
+    haveCurrent_ = false;
+    return Set(rc == SQLITE_DONE ? kRecordNotAvailable : MapSqliteResult(rc));
+}
+
+int KeyedFile::ReadNext(void* record) {
+    return Read(record, true);
+}
+
+int KeyedFile::ReadPrevious(void* record) {
+    return Read(record, false);
+}
+
+int KeyedFile::Get(std::size_t key, void* record) {
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    EndReading();
+    haveCurrent_ = false;
+    if (key >= layout_.keyFields.size()) {
+        return Set(kRecordNotFound);
+    }
+    sqlite3_stmt* statement = Prepare(getStatements_[key], layout_.GetSql(key));
+    if (statement == nullptr) {
+        return error_;
+    }
+    auto* bytes = static_cast<unsigned char*>(record);
+    BindKey(statement, key, bytes);
+    const int rc = sqlite3_step(statement);
+    int error = rc == SQLITE_DONE ? kRecordNotFound : MapSqliteResult(rc);
+    if (rc == SQLITE_ROW) {
+        ReadColumns(statement, bytes);
+        key_ = key;
+        positioned_ = true;
+        TakeAnchor(statement, bytes);
+        error = kOk;
+    }
+    sqlite3_reset(statement);
+    return Set(error);
+}
+
+int KeyedFile::BeforeWrite() {
+    if (db_ == nullptr) {
+        return kFileNotOpen;
+    }
+    if (readOnly_) {
+        return kAccessDenied;
+    }
+    EndReading();
+    if (inBatch_ && sqlite3_get_autocommit(db_)) {
+        // The batch was rolled back after a failed write; writing on would store only part of it.
+        return batchError_ != kOk ? batchError_ : kFileSystemError;
+    }
+    return kOk;
+}
+
+int KeyedFile::Write(sqlite3_stmt* statement) {
+    sqlite3_step(statement);
+    const int error = MapSqliteResult(sqlite3_reset(statement));
+    if (error != kOk && inBatch_ && sqlite3_get_autocommit(db_)) {
+        batchError_ = error;
+    }
+    return error;
+}
+
+void KeyedFile::BindFields(sqlite3_stmt* statement, const unsigned char* record) {
+    for (std::size_t field = 0; field < layout_.layout.fields.size(); ++field) {
+        BindField(statement, static_cast<int>(field) + 1, field, record);
+    }
+}
+
+int KeyedFile::Add(const void* record) {
+    if (const int error = BeforeWrite(); error != kOk) {
+        return Set(error);
+    }
+    sqlite3_stmt* statement = Prepare(insert_, layout_.InsertSql());
+    if (statement == nullptr) {
+        return error_;
+    }
+    BindFields(statement, static_cast<const unsigned char*>(record));
+    return Set(Write(statement));
+}
+
+int KeyedFile::Rewrite(const void* record) {
+    if (const int error = BeforeWrite(); error != kOk) {
+        return Set(error);
+    }
+    if (!haveCurrent_) {
+        return Set(kRecordNotAvailable);
+    }
+    sqlite3_stmt* statement = Prepare(update_, layout_.UpdateSql());
+    if (statement == nullptr) {
+        return error_;
+    }
+    BindFields(statement, static_cast<const unsigned char*>(record));
+    sqlite3_bind_int64(statement, static_cast<int>(layout_.layout.fields.size()) + 1, currentOrder_);
+    const int error = Write(statement);
+    return Set(error == kOk && sqlite3_changes(db_) == 0 ? kRecordNotAvailable : error);
+}
+
+int KeyedFile::Delete() {
+    if (const int error = BeforeWrite(); error != kOk) {
+        return Set(error);
+    }
+    if (!haveCurrent_) {
+        return Set(kRecordNotAvailable);
+    }
+    sqlite3_stmt* statement = Prepare(delete_, layout_.DeleteSql());
+    if (statement == nullptr) {
+        return error_;
+    }
+    sqlite3_bind_int64(statement, 1, currentOrder_);
+    int error = Write(statement);
+    if (error == kOk) {
+        haveCurrent_ = false;
+        if (sqlite3_changes(db_) == 0) {
+            error = kRecordNotAvailable;
+        }
+    }
+    return Set(error);
+}
+
+} // namespace kw::keyed

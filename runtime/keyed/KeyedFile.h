@@ -1,0 +1,130 @@
+#pragma once
+
+#include "runtime/keyed/ErrorCodes.h"
+#include "runtime/keyed/Layout.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kw::os {
+class FileLock;
+}
+
+namespace kw::keyed {
+
+enum class Access { Read, ReadWrite };
+// DenyWrite keeps every other writer out (they get 5) while readers still read; DenyNone locks nothing.
+enum class Sharing { DenyWrite, DenyNone };
+
+// A file of fixed records with keys, kept in one SQLite table (see docs/file-format.md). Records move
+// between the file and a caller's buffer laid out as the Layout says. Every operation returns an
+// error code of ErrorCodes.h, also kept for Error(). Keys are addressed by their index in the layout.
+//
+// Reading is a cursor: a position on a key, then ReadNext/ReadPrevious in key order (equal key values
+// in the order the records were added). One query stays open while reading in one direction, so that
+// a run of reads costs one step each; it holds SQLite's read lock until the run ends, the direction
+// changes, a write comes, or EndReading lets it go (the position is kept).
+//
+// Every Add, Rewrite and Delete outside a batch is committed and durable when the call returns.
+class KeyedFile {
+public:
+    explicit KeyedFile(Layout layout);
+    ~KeyedFile();
+    KeyedFile(const KeyedFile&) = delete;
+    KeyedFile& operator=(const KeyedFile&) = delete;
+
+    // 0; 2 missing; 5 access denied, held by another writer, or locked; 47 not a file of this layout
+    // (left exactly as it was); 90 I/O error.
+    int Open(const std::string& path, Access access, Sharing sharing);
+    // An empty file with the table and its keys. Never replaces an existing file (5 then); a file
+    // appears under the path only complete.
+    static int Create(const std::string& path, const Layout& layout);
+    void Close();
+    bool IsOpen() const { return db_ != nullptr; }
+    int Error() const { return error_; }
+    const Layout& GetLayout() const { return layout_.layout; }
+
+    // The next ReadNext yields the first record whose key is >= the key values in `record`.
+    int PositionForward(std::size_t key, const void* record);
+    // The next ReadPrevious yields the last record whose key is <= the key values in `record`.
+    int PositionBackward(std::size_t key, const void* record);
+    // 0 with the record in `record`; 33 when none is left in that direction (or nothing positioned).
+    int ReadNext(void* record);
+    int ReadPrevious(void* record);
+    // The first record (in insertion order) with exactly the key values in `record`: 0, or 35. Also
+    // positions on the key at that record.
+    int Get(std::size_t key, void* record);
+    // Lets go of the open query (and SQLite's read lock); the next read goes on from the same place.
+    void EndReading();
+
+    int Add(const void* record);
+    // Replace or remove the record last read or fetched: 33 when there is none (or it is gone).
+    int Rewrite(const void* record);
+    int Delete();
+
+    // A batch of writes, stored together by Commit or not at all.
+    int Begin();
+    int Commit();
+    int Rollback();
+    bool InBatch() const { return inBatch_; }
+
+private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+    enum Step { kAtLeast, kAbove, kAtMost, kBelow, kStepCount };
+
+    int Set(int error) { return error_ = error; }
+    int OpenChecked(const std::string& path, Access access);
+    int VerifySchema();
+    sqlite3_stmt* Prepare(Statement& slot, const std::string& sql);
+    sqlite3_stmt* StepStatement(std::size_t key, Step step);
+    void BindField(sqlite3_stmt* statement, int index, std::size_t field, const unsigned char* record);
+    void BindFields(sqlite3_stmt* statement, const unsigned char* record);
+    void BindKey(sqlite3_stmt* statement, std::size_t key, const unsigned char* record);
+    void ReadColumns(sqlite3_stmt* statement, unsigned char* record) const;
+    int Position(std::size_t key, const void* record, bool forward);
+    int Read(void* record, bool forward);
+    void TakeAnchor(sqlite3_stmt* statement, const unsigned char* record);
+    int Write(sqlite3_stmt* statement);
+    int BeforeWrite();
+    int Exec(const char* sql);
+
+    ResolvedLayout layout_;
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<os::FileLock> lock_;
+    bool readOnly_ = false;
+    int error_ = kOk;
+
+    std::vector<std::array<Statement, kStepCount>> stepStatements_;
+    std::vector<Statement> getStatements_;
+    Statement insert_, update_, delete_;
+    std::string scratch_; // UTF-8 of a text field while binding
+
+    // The cursor: the key, the point in key order reads go on from (key values of anchor_ and
+    // anchorOrder_), which comparisons the next read in each direction uses, and the open query.
+    std::size_t key_ = 0;
+    bool positioned_ = false;
+    std::vector<unsigned char> anchor_;
+    std::int64_t anchorOrder_ = 0;
+    Step nextStep_ = kAtLeast;
+    Step previousStep_ = kBelow;
+    sqlite3_stmt* active_ = nullptr;
+    bool activeForward_ = false;
+
+    bool haveCurrent_ = false; // the record last read or fetched, for Rewrite and Delete
+    std::int64_t currentOrder_ = 0;
+
+    bool inBatch_ = false;
+    int batchError_ = kOk;
+};
+
+} // namespace kw::keyed

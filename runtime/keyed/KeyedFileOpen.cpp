@@ -1,0 +1,282 @@
+// Opening, creating and closing keyed files, and batches.
+#include "runtime/keyed/FileCheck.h"
+#include "runtime/keyed/KeyedFile.h"
+#include "runtime/os/FileLock.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
+
+namespace kw::keyed {
+namespace {
+
+// Long enough to ride out a reader copying the file, short enough that a held lock is reported soon.
+constexpr int kBusyMilliseconds = 1000;
+constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+
+// While the file is being checked, a plain SQL error means the schema is not ours.
+int MapCheckResult(int rc) {
+    return rc == SQLITE_ERROR ? kInvalidFile : MapSqliteResult(rc);
+}
+
+// Runs a query that yields one value; its text in *text, its number in *number.
+int QueryOne(sqlite3* db, const std::string& sql, std::string* text, sqlite3_int64* number) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(statement);
+        if (rc == SQLITE_ROW) {
+            if (text != nullptr) {
+                const auto* chars = sqlite3_column_text(statement, 0);
+                *text = chars != nullptr ? reinterpret_cast<const char*>(chars) : "";
+            }
+            if (number != nullptr) {
+                *number = sqlite3_column_int64(statement, 0);
+            }
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_ERROR; // no row: the thing asked for is not there
+        }
+    }
+    sqlite3_finalize(statement);
+    return MapCheckResult(rc);
+}
+
+void RemoveQuietly(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+    std::filesystem::remove(path + "-journal", ignored);
+}
+
+// Puts the finished file under its name unless something is there already.
+int Publish(const std::string& temp, const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_hard_link(temp, path, error);
+    if (error == std::errc::file_exists) {
+        return kAccessDenied;
+    }
+    if (error) {
+        // File systems without hard links (a FAT stick in portable mode): check, then rename.
+        const int exists = CheckExists(path);
+        if (exists != kFileNotFound) {
+            return exists == kOk ? kAccessDenied : exists;
+        }
+        std::filesystem::rename(temp, path, error);
+        return error ? kAccessDenied : kOk;
+    }
+    return kOk;
+}
+
+} // namespace
+
+void KeyedFile::StatementDeleter::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
+
+KeyedFile::KeyedFile(Layout layout) : layout_(std::move(layout)) {
+    stepStatements_.resize(layout_.layout.keys.size());
+    getStatements_.resize(layout_.layout.keys.size());
+    anchor_.resize(layout_.layout.recordSize);
+}
+
+KeyedFile::~KeyedFile() {
+    Close();
+}
+
+int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
+    Close();
+    int error = CheckExists(path);
+    if (error == kOk && sharing == Sharing::DenyWrite) {
+        os::FileLockResult locked = os::LockForWriting(path);
+        error = locked.error;
+        lock_ = std::move(locked.lock);
+    }
+    if (error == kOk) {
+        error = CheckHeader(path, layout_.layout);
+    }
+    if (error == kOk) {
+        error = OpenChecked(path, access);
+    }
+    if (error != kOk) {
+        Close();
+    }
+    return Set(error);
+}
+
+int KeyedFile::OpenChecked(const std::string& path, Access access) {
+    const int mode = access == Access::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, mode | kOpenFlags, nullptr);
+    if (rc != SQLITE_OK) {
+        return MapSqliteResult(rc);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    readOnly_ = access == Access::Read;
+    // SQLite quietly falls back to reading when it may not write; the caller asked for writing.
+    if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
+        return kAccessDenied;
+    }
+    if (const int error = VerifySchema(); error != kOk) {
+        return error;
+    }
+    if (!readOnly_) {
+        // Rollback journal, so that the .dat file alone is always complete; a file another tool
+        // switched to WAL is switched back when nobody else has it open.
+        Exec("PRAGMA journal_mode = DELETE");
+    }
+    return Exec("PRAGMA synchronous = FULL");
+}
+
+int KeyedFile::VerifySchema() {
+    const Layout& layout = layout_.layout;
+    sqlite3_int64 number = 0;
+    // Asked again through SQLite: a pending journal has been rolled back by now.
+    if (int error = QueryOne(db_, "PRAGMA application_id", nullptr, &number); error != kOk) {
+        return error;
+    }
+    if (static_cast<std::uint32_t>(number) != layout.applicationId) {
+        return kInvalidFile;
+    }
+    if (int error = QueryOne(db_, "PRAGMA user_version", nullptr, &number); error != kOk) {
+        return error;
+    }
+    if (number < 1 || number > layout.schemaVersion) {
+        return kInvalidFile;
+    }
+    for (const KeySpec& key : layout.keys) {
+        const std::string sql = "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = '" + key.name +
+                                "' AND tbl_name = '" + layout.table + "'";
+        if (int error = QueryOne(db_, sql, nullptr, nullptr); error != kOk) {
+            return error;
+        }
+    }
+    sqlite3_stmt* columns = nullptr;
+    const std::string probe = "SELECT " + layout_.ColumnList() + " FROM " + layout.table + " LIMIT 0";
+    const int rc = sqlite3_prepare_v2(db_, probe.c_str(), -1, &columns, nullptr);
+    sqlite3_finalize(columns);
+    if (rc != SQLITE_OK) {
+        return MapCheckResult(rc);
+    }
+    std::string verdict;
+    if (int error = QueryOne(db_, "PRAGMA quick_check(1)", &verdict, nullptr); error != kOk) {
+        return error;
+    }
+    return verdict == "ok" ? kOk : kInvalidFile;
+}
+
+int KeyedFile::Create(const std::string& path, const Layout& layout) {
+    const ResolvedLayout resolved(layout);
+    if (const int exists = CheckExists(path); exists != kFileNotFound) {
+        return exists == kOk ? kAccessDenied : exists;
+    }
+    // Built beside the target under a name that still matches "*.d*", then put in place whole.
+    const std::string temp = path + "-new";
+    RemoveQuietly(temp);
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        const std::string sql = "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN;"
+                                "PRAGMA application_id = " +
+                                std::to_string(static_cast<std::int32_t>(layout.applicationId)) +
+                                "; PRAGMA user_version = " + std::to_string(layout.schemaVersion) + ";\n" +
+                                resolved.CreateSql() + "COMMIT;";
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    const int closeRc = sqlite3_close(db);
+    if (rc == SQLITE_OK) {
+        rc = closeRc;
+    }
+    int error = MapSqliteResult(rc);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) {
+        const auto folder = std::filesystem::path(path).parent_path();
+        std::error_code ignored;
+        if (!folder.empty() && !std::filesystem::exists(folder, ignored)) {
+            error = kFileNotFound;
+        }
+    }
+    if (error == kOk) {
+        error = Publish(temp, path);
+    }
+    RemoveQuietly(temp);
+    return error;
+}
+
+void KeyedFile::Close() {
+    active_ = nullptr;
+    for (auto& steps : stepStatements_) {
+        for (Statement& statement : steps) {
+            statement.reset();
+        }
+    }
+    for (Statement& statement : getStatements_) {
+        statement.reset();
+    }
+    insert_.reset();
+    update_.reset();
+    delete_.reset();
+    if (db_ != nullptr) {
+        if (!sqlite3_get_autocommit(db_)) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+    // Only after the connection: the lock's descriptor must not be closed while SQLite holds locks.
+    lock_.reset();
+    positioned_ = false;
+    haveCurrent_ = false;
+    inBatch_ = false;
+}
+
+int KeyedFile::Exec(const char* sql) {
+    return MapSqliteResult(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+}
+
+int KeyedFile::Begin() {
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    if (readOnly_ || inBatch_) { // batches do not nest
+        return Set(kAccessDenied);
+    }
+    EndReading();
+    // IMMEDIATE takes the write lock now, so a file held by someone else is reported here.
+    const int error = Exec("BEGIN IMMEDIATE");
+    inBatch_ = error == kOk;
+    batchError_ = kOk;
+    return Set(error);
+}
+
+int KeyedFile::Commit() {
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    if (!inBatch_) {
+        return Set(kOk);
+    }
+    EndReading();
+    inBatch_ = false;
+    if (sqlite3_get_autocommit(db_)) {
+        // SQLite already rolled the batch back after a failed write (disk full, I/O error).
+        return Set(batchError_ != kOk ? batchError_ : kFileSystemError);
+    }
+    const int error = Exec("COMMIT");
+    if (error != kOk && !sqlite3_get_autocommit(db_)) {
+        Exec("ROLLBACK");
+    }
+    return Set(error);
+}
+
+int KeyedFile::Rollback() {
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    EndReading();
+    inBatch_ = false;
+    return Set(sqlite3_get_autocommit(db_) ? kOk : Exec("ROLLBACK"));
+}
+
+} // namespace kw::keyed

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kw::keyed {
+
+// How a field of the caller's record buffer is kept in the file.
+enum class FieldKind : std::uint8_t {
+    Int8,
+    UInt8,
+    Int16,
+    UInt16,
+    Int32,
+    UInt32,
+    Text,  // Windows-1252, blank-padded, `size` bytes; in the file UTF-8 TEXT without trailing blanks
+    Bytes, // `size` raw bytes; in the file a BLOB, or NULL when all are zero
+};
+
+struct FieldSpec {
+    std::string name; // upper-case letters, digits and '_': the column name
+    FieldKind kind;
+    std::size_t offset; // in the record buffer
+    std::size_t size;   // bytes; for the number kinds it must match the kind (0 lets it be implied)
+};
+
+// A key: an SQLite index over its fields, all ascending; equal key values keep insertion order.
+struct KeySpec {
+    std::string name;                // the index name
+    std::vector<std::string> fields; // field names, most significant first
+    bool unique = false;
+};
+
+struct Layout {
+    std::string table;
+    std::uint32_t applicationId = 0; // PRAGMA application_id: tells this kind of file from any other
+    std::int32_t schemaVersion = 1;  // PRAGMA user_version
+    std::size_t recordSize = 0;
+    std::vector<FieldSpec> fields;
+    std::vector<KeySpec> keys;
+};
+
+// The column that keeps insertion order: an alias of the rowid, so that VACUUM cannot renumber it.
+inline constexpr const char* kOrderColumn = "LFDNR";
+
+// A layout with its keys resolved to field indices. Throws std::invalid_argument for a layout that
+// cannot describe a file (a programming fault, not a run-time condition).
+struct ResolvedLayout {
+    explicit ResolvedLayout(Layout layout);
+
+    Layout layout;
+    std::vector<std::vector<std::size_t>> keyFields; // per key, indices into layout.fields
+
+    std::string CreateSql() const;
+    // "LFDNR, F1, F2, ..." in field order: column 0 is the order column, column i+1 is field i.
+    std::string ColumnList() const;
+    // Stepping query on a key from (key values, LFDNR) with the comparison `op` (">=", ">", "<=", "<"),
+    // ascending for ">=" and ">", descending otherwise.
+    std::string StepSql(std::size_t key, const char* op) const;
+    std::string GetSql(std::size_t key) const;
+    std::string InsertSql() const;
+    std::string UpdateSql() const;
+    std::string DeleteSql() const;
+};
+
+std::size_t KindSize(FieldKind kind);
+
+} // namespace kw::keyed
