@@ -1,0 +1,169 @@
+#include "logbook/core/TripImport.h"
+
+#include "logbook/core/CsvEncoding.h"
+#include "logbook/core/CsvFile.h"
+#include "logbook/core/CsvParser.h"
+#include "logbook/core/CsvTripRows.h"
+#include "logbook/core/EntryRules.h"
+#include "logbook/core/FixedText.h"
+#include "logbook/core/Numbers.h"
+#include "logbook/core/TripFile.h"
+
+#include <optional>
+
+namespace kw {
+namespace {
+
+constexpr char kNothingStored[] = "Es wurde keine Fahrt gespeichert.";
+
+// The same checks, in the same order, as the take-over of the logbook window.
+std::optional<Notice> CheckTrip(TripFile& file, std::int16_t vehicle, const TripRecord& trip) {
+    std::optional<Notice> refusal = CheckRequiredFields(trip);
+    if (!refusal) {
+        refusal = CheckAgainstStoredTrips(file, vehicle, trip);
+    }
+    return refusal;
+}
+
+std::string StoreFailed(int error) {
+    return "Die Fahrten konnten nicht gespeichert werden - Fehlercode " + FormatWhole(error) + ". " +
+           kNothingStored;
+}
+
+TripImportResult Failed(std::string error, int fileError = 0) {
+    TripImportResult result;
+    result.error = std::move(error);
+    result.fileError = fileError;
+    return result;
+}
+
+std::string Counted(int count, const char* one, const char* many) {
+    return FormatWhole(count) + ' ' + (count == 1 ? one : many);
+}
+
+} // namespace
+
+std::string JoinNoticeLines(const Notice& notice) {
+    std::string joined;
+    for (const std::string* line : {&notice.a, &notice.b, &notice.c, &notice.d}) {
+        const std::string_view trimmed = TrimTrailingBlanks(*line);
+        if (trimmed.empty()) {
+            continue;
+        }
+        if (!joined.empty()) {
+            joined += " | ";
+        }
+        joined += trimmed;
+    }
+    return joined;
+}
+
+std::string RefusalLine(const TripRefusal& refusal) {
+    if (refusal.line == 0) {
+        return refusal.text;
+    }
+    return "Zeile " + FormatWhole(refusal.line) + ": " + refusal.text;
+}
+
+TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_view bytes,
+                             const ImportProceed& proceed) {
+    const CsvDocument document = ParseCsv(DecodeCsvBytes(bytes).text);
+    if (document.unclosedQuoteLine != 0) {
+        return Failed("Zeile " + FormatWhole(document.unclosedQuoteLine) +
+                      ": Ein Anführungszeichen wird bis zum Dateiende nicht geschlossen. " + kNothingStored);
+    }
+    if (document.records.empty()) {
+        return Failed(std::string("Die Datei ist leer. ") + kNothingStored);
+    }
+    if (std::string header = CheckTripCsvHeader(document.records.front()); !header.empty()) {
+        return Failed("Zeile 1: " + header + ' ' + kNothingStored);
+    }
+
+    if (const int error = file.BeginBatch(); error != 0) {
+        return Failed(StoreFailed(error), error);
+    }
+    TripImportResult result;
+    TripRecord trip;
+    for (std::size_t i = 1; i < document.records.size(); ++i) {
+        const CsvRecord& row = document.records[i];
+        if (proceed && !proceed(row.line)) {
+            file.RollbackBatch();
+            return Failed(std::string("Der Import wurde abgebrochen. ") + kNothingStored);
+        }
+        if (IsBlankCsvRow(row)) {
+            continue;
+        }
+        if (std::string message = TripFromCsvRow(row, vehicle, trip); !message.empty()) {
+            result.refusals.push_back({row.line, std::move(message)});
+            continue;
+        }
+        if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip)) {
+            result.refusals.push_back({row.line, JoinNoticeLines(*refusal)});
+            continue;
+        }
+        if (const int error = file.Add(trip); error != 0) {
+            file.RollbackBatch();
+            return Failed(StoreFailed(error), error);
+        }
+        ++result.stored;
+    }
+    if (const int error = file.CommitBatch(); error != 0) {
+        file.RollbackBatch();
+        return Failed(StoreFailed(error), error);
+    }
+    return result;
+}
+
+TripImportResult ImportTripsFromFile(TripFile& file, std::int16_t vehicle, const std::string& path,
+                                     const ImportProceed& proceed) {
+    std::string bytes;
+    if (std::string error = ReadCsvFile(path, bytes); !error.empty()) {
+        return Failed(error + ' ' + kNothingStored);
+    }
+    return ImportTrips(file, vehicle, bytes, proceed);
+}
+
+Notice ImportSummaryNotice(const TripImportResult& result) {
+    if (!result.error.empty()) {
+        return MiddleNotice("Der CSV-Import ist fehlgeschlagen:", result.error);
+    }
+    const int refused = static_cast<int>(result.refusals.size());
+    Notice notice;
+    notice.a = "CSV-Import: " + Counted(result.stored, "Fahrt gespeichert", "Fahrten gespeichert") + ", " +
+               Counted(refused, "Zeile abgewiesen.", "Zeilen abgewiesen.");
+    if (refused == 0) {
+        notice.middle = true;
+        return notice;
+    }
+    notice.b = RefusalLine(result.refusals[0]);
+    if (refused > 1) {
+        notice.c = RefusalLine(result.refusals[1]);
+    }
+    if (refused == 3) {
+        notice.d = RefusalLine(result.refusals[2]);
+    } else if (refused > 3) {
+        notice.d = "... und " + Counted(refused - 2, "weitere Zeile.", "weitere Zeilen.");
+    }
+    return notice;
+}
+
+AddTripResult AddTrip(TripFile& file, std::int16_t vehicle, const std::array<std::string_view, 5>& fields) {
+    AddTripResult result;
+    TripRecord trip;
+    result.refusal = TripFromFields(fields, vehicle, trip);
+    if (!result.refusal.empty()) {
+        return result;
+    }
+    if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip)) {
+        result.refusal = JoinNoticeLines(*refusal);
+        return result;
+    }
+    if (const int error = file.Add(trip); error != 0) {
+        result.error = "Die Fahrt konnte nicht gespeichert werden - Fehlercode " + FormatWhole(error) + '.';
+        return result;
+    }
+    result.stored = true;
+    return result;
+}
+
+} // namespace kw
