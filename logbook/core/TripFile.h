@@ -30,6 +30,8 @@ public:
     static int Create(const std::string& path);
     void Close();
     bool IsOpen() const;
+    // The error code of the last operation on the file.
+    int Error() const;
 
     // The vehicle's trip with the largest start km not above startKm (the last in key order among
     // equals); nothing when there is none or the search ran onto another vehicle.
@@ -38,6 +40,7 @@ public:
     std::optional<TripRecord> TripAfter(std::int16_t vehicle, std::int32_t endKm);
 
     // Calls visit(const TripRecord&) for each trip of the vehicle dated in the year, in KEYDATUM order.
+    // 0, or the error code of a read that failed (the trips before it have been visited).
     template <class Visit> int ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit);
 
     // Adds the record (committed and durable on return): 0 or the error code.
@@ -53,14 +56,17 @@ public:
 
     // The year reading, for ForEachTripOfYear: positions on KEYDATUM at (vehicle, 1 January, 0).
     int StartYear(std::int16_t vehicle, int year);
-    // The next trip of the year started last, or nullptr at its end (or on another vehicle/year).
+    // The next trip of the year started last, or nullptr at its end (or on another vehicle/year), or
+    // when a read failed (YearError() tells).
     const TripRecord* NextOfYear();
+    int YearError() const { return yearError_; }
 
 private:
     std::unique_ptr<keyed::KeyedFile> file_;
     TripRecord buffer_{};
     std::int16_t yearVehicle_ = 0;
     std::uint32_t yearEnd_ = 0;
+    int yearError_ = 0;
 };
 
 template <class Visit> int TripFile::ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit) {
@@ -71,7 +77,7 @@ template <class Visit> int TripFile::ForEachTripOfYear(std::int16_t vehicle, int
     while (const TripRecord* trip = NextOfYear()) {
         visit(*trip);
     }
-    return 0;
+    return yearError_;
 }
 
 } // namespace kw

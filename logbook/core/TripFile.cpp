@@ -1,0 +1,158 @@
+#include "logbook/core/TripFile.h"
+
+#include "logbook/core/Dates.h"
+#include "runtime/keyed/KeyedFile.h"
+
+#include <cstddef>
+#include <cstring>
+
+namespace kw {
+namespace {
+
+using keyed::FieldKind;
+
+// Key numbers, in the order of the layout's keys.
+enum TripKey : std::size_t { KEYSTARTKM, KEYENDKM, KEYDATUM };
+
+constexpr std::uint32_t kTripFileId = 0x4B574642; // "KWFB"
+
+keyed::Layout TripLayout() {
+    keyed::Layout layout;
+    layout.table = "FAHRTEN";
+    layout.applicationId = kTripFileId;
+    layout.recordSize = sizeof(TripRecord);
+    layout.fields = {
+        {"INTERN", FieldKind::Bytes, offsetof(TripRecord, INTERN), sizeof(TripRecord::INTERN)},
+        {"AUTONR", FieldKind::Int16, offsetof(TripRecord, AUTONR), 0},
+        {"DATUM", FieldKind::UInt32, offsetof(TripRecord, DATUM), 0},
+        {"STARTKM", FieldKind::Int32, offsetof(TripRecord, STARTKM), 0},
+        {"ENDKM", FieldKind::Int32, offsetof(TripRecord, ENDKM), 0},
+        {"TEXT1", FieldKind::Text, offsetof(TripRecord, TEXT1), sizeof(TripRecord::TEXT1)},
+        {"TEXT2", FieldKind::Text, offsetof(TripRecord, TEXT2), sizeof(TripRecord::TEXT2)},
+        {"EXTRA", FieldKind::Bytes, offsetof(TripRecord, EXTRA), sizeof(TripRecord::EXTRA)},
+    };
+    layout.keys = {
+        {"KEYSTARTKM", {"AUTONR", "STARTKM"}, false},
+        {"KEYENDKM", {"AUTONR", "ENDKM"}, false},
+        {"KEYDATUM", {"AUTONR", "DATUM", "STARTKM"}, false},
+    };
+    return layout;
+}
+
+void ClearKeys(TripRecord& buffer, std::int16_t vehicle) {
+    ClearRecord(buffer);
+    buffer.AUTONR = vehicle;
+}
+
+} // namespace
+
+TripFile::TripFile() : file_(std::make_unique<keyed::KeyedFile>(TripLayout())) {}
+
+TripFile::~TripFile() = default;
+
+int TripFile::Open(const std::string& path) {
+    return file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite);
+}
+
+int TripFile::Create(const std::string& path) {
+    return keyed::KeyedFile::Create(path, TripLayout());
+}
+
+void TripFile::Close() {
+    file_->Close();
+}
+
+bool TripFile::IsOpen() const {
+    return file_->IsOpen();
+}
+
+int TripFile::Error() const {
+    return file_->Error();
+}
+
+std::optional<TripRecord> TripFile::TripBefore(std::int16_t vehicle, std::int32_t startKm) {
+    ClearKeys(buffer_, vehicle);
+    buffer_.STARTKM = startKm;
+    if (file_->PositionBackward(KEYSTARTKM, &buffer_) != 0) {
+        return std::nullopt;
+    }
+    const int error = file_->ReadPrevious(&buffer_);
+    file_->EndReading();
+    if (error != 0 || buffer_.AUTONR != vehicle) {
+        return std::nullopt;
+    }
+    return buffer_;
+}
+
+std::optional<TripRecord> TripFile::TripAfter(std::int16_t vehicle, std::int32_t endKm) {
+    ClearKeys(buffer_, vehicle);
+    buffer_.ENDKM = endKm;
+    if (file_->PositionForward(KEYENDKM, &buffer_) != 0) {
+        return std::nullopt;
+    }
+    const int error = file_->ReadNext(&buffer_);
+    file_->EndReading();
+    if (error != 0 || buffer_.AUTONR != vehicle) {
+        return std::nullopt;
+    }
+    return buffer_;
+}
+
+int TripFile::Add(const TripRecord& record) {
+    buffer_ = record;
+    // Reserved bytes are always stored as zero, whatever the caller left in them.
+    std::memset(buffer_.INTERN, 0, sizeof buffer_.INTERN);
+    std::memset(buffer_.EXTRA, 0, sizeof buffer_.EXTRA);
+    return file_->Add(&buffer_);
+}
+
+int TripFile::DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted) {
+    ClearKeys(buffer_, vehicle);
+    buffer_.STARTKM = startKm;
+    if (const int error = file_->Get(KEYSTARTKM, &buffer_); error != 0) {
+        return error;
+    }
+    const int error = file_->Delete();
+    if (error == 0 && deleted != nullptr) {
+        *deleted = buffer_;
+    }
+    return error;
+}
+
+int TripFile::BeginBatch() {
+    return file_->Begin();
+}
+
+int TripFile::CommitBatch() {
+    return file_->Commit();
+}
+
+void TripFile::RollbackBatch() {
+    file_->Rollback();
+}
+
+int TripFile::StartYear(std::int16_t vehicle, int year) {
+    ClearKeys(buffer_, vehicle);
+    buffer_.DATUM = PackDate(1, 1, year);
+    yearVehicle_ = vehicle;
+    yearEnd_ = PackDate(31, 12, year);
+    const int error = file_->PositionForward(KEYDATUM, &buffer_);
+    yearError_ = error;
+    return error;
+}
+
+const TripRecord* TripFile::NextOfYear() {
+    if (yearError_ != 0) {
+        return nullptr;
+    }
+    const int error = file_->ReadNext(&buffer_);
+    if (error == 0 && buffer_.AUTONR == yearVehicle_ && buffer_.DATUM <= yearEnd_) {
+        return &buffer_;
+    }
+    // Running off the end is how a year ends; anything else is a read that failed.
+    yearError_ = error == keyed::kRecordNotAvailable ? 0 : error;
+    file_->EndReading();
+    return nullptr;
+}
+
+} // namespace kw
