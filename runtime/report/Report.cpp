@@ -1,0 +1,362 @@
+#include "runtime/report/Report.h"
+
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <algorithm>
+
+namespace kw {
+
+namespace {
+
+// Radius of the rounded frame's corners, in report units.
+constexpr double kCornerRadius = 1.0;
+
+QFont MakeFont(const ReportFont& spec) {
+    QFont font(spec.family);
+    // Pixel sizes at the logical resolution keep the text the same size on every device.
+    font.setPixelSize(std::max(1, qRound(spec.points / 72.0 * kLogicalDpi)));
+    font.setBold(spec.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+bool IsBlankText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The longest beginning of the text that fits entirely into the width.
+QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double width) {
+    if (metrics.horizontalAdvance(text) <= width) {
+        return text;
+    }
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(mid)) <= width) {
+            low = mid;
+        } else {
+            high = mid - 1;
+        }
+    }
+    if (low > 0 && text.at(low - 1).isHighSurrogate()) {
+        --low;
+    }
+    return text.left(low);
+}
+
+} // namespace
+
+TextSource Literal(QString text) {
+    return [text = std::move(text)](int) { return text; };
+}
+
+TextSource PageNumber() {
+    return [](int page) { return QString::number(page); };
+}
+
+QSizeF PageSizeUnits(QPageSize::PageSizeId paper) {
+    const QSizeF inches = QPageSize(paper).size(QPageSize::Inch);
+    return inches * kUnitsPerInch;
+}
+
+struct Report::PreparedControl {
+    ReportControl control;
+    QFont font;
+    double sampleWidth = 0; // logical pixels
+    double lineHeight = 0;  // report units
+};
+
+struct Report::PreparedBand {
+    int number = 0;
+    std::vector<PreparedControl> controls;
+};
+
+Report::Report(ReportLayout layout) : layout_(std::move(layout)) {
+    auto prepare = [](const ReportBand& band) {
+        auto prepared = std::make_unique<PreparedBand>();
+        prepared->number = band.number;
+        for (const ReportControl& control : band.controls) {
+            PreparedControl item{control, MakeFont(control.font), 0, 0};
+            const QFontMetricsF metrics(item.font);
+            if (!control.widthSample.isEmpty()) {
+                item.sampleWidth = metrics.horizontalAdvance(control.widthSample);
+            }
+            item.lineHeight = LogicalToUnits(metrics.height());
+            prepared->controls.push_back(std::move(item));
+        }
+        return prepared;
+    };
+    bands_.push_back(prepare(layout_.header));
+    for (const ReportBand& band : layout_.bands) {
+        bands_.push_back(prepare(band));
+    }
+}
+
+Report::~Report() {
+    if (painter_.isActive()) {
+        painter_.end();
+    }
+}
+
+QSizeF Report::PageSizeUnits() const {
+    return kw::PageSizeUnits(layout_.paper);
+}
+
+void Report::Open() {
+    if (painter_.isActive()) {
+        painter_.end();
+    }
+    pages_.clear();
+    pageOpen_ = false;
+    page_ = 0;
+    y_ = layout_.body.top();
+}
+
+void Report::Close() {
+    if (painter_.isActive()) {
+        painter_.end();
+    }
+    pageOpen_ = false;
+    pages_.clear();
+}
+
+Report::PreparedBand* Report::FindBand(int number) {
+    for (std::size_t i = 1; i < bands_.size(); ++i) {
+        if (bands_[i]->number == number) {
+            return bands_[i].get();
+        }
+    }
+    return nullptr;
+}
+
+ReportControl* Report::FindControl(int number) {
+    for (auto& band : bands_) {
+        for (PreparedControl& item : band->controls) {
+            if (item.control.number == number) {
+                return &item.control;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Report::SetControlFill(int control, const QColor& fill) {
+    if (ReportControl* found = FindControl(control)) {
+        found->fill = fill;
+    }
+}
+
+void Report::SetControlHeight(int control, double units) {
+    if (ReportControl* found = FindControl(control)) {
+        found->height = units;
+    }
+}
+
+std::vector<QString> Report::Texts(const PreparedBand& band) const {
+    std::vector<QString> texts(band.controls.size());
+    for (std::size_t i = 0; i < band.controls.size(); ++i) {
+        const ReportControl& control = band.controls[i].control;
+        if (control.kind == ControlKind::Text && control.text) {
+            texts[i] = control.text(std::max(page_, 1));
+        }
+    }
+    return texts;
+}
+
+double Report::BandHeight(const PreparedBand& band, const std::vector<QString>& texts) const {
+    double bottom = 0;
+    for (std::size_t i = 0; i < band.controls.size(); ++i) {
+        const PreparedControl& item = band.controls[i];
+        const ReportControl& control = item.control;
+        switch (control.kind) {
+        case ControlKind::Text:
+            if (!IsBlankText(texts[i])) {
+                bottom =
+                    std::max(bottom, control.y + (control.height > 0 ? control.height : item.lineHeight));
+            }
+            break;
+        case ControlKind::Line:
+            bottom = std::max(bottom, control.y);
+            break;
+        case ControlKind::Rectangle:
+        case ControlKind::RoundedFrame:
+        case ControlKind::FilledRectangle:
+            bottom = std::max(bottom, control.y + control.height);
+            break;
+        }
+    }
+    return bottom;
+}
+
+void Report::StartPage() {
+    ++page_;
+    current_ = QPicture();
+    const QSizeF size = PageSizeUnits();
+    current_.setBoundingRect(
+        QRect(0, 0, qCeil(UnitsToLogical(size.width())), qCeil(UnitsToLogical(size.height()))));
+    painter_.begin(&current_);
+    pageOpen_ = true;
+    const PreparedBand& header = *bands_.front();
+    Draw(header, Texts(header), 0, 0);
+    y_ = layout_.body.top();
+}
+
+void Report::FinishPage() {
+    painter_.end();
+    pages_.push_back(current_);
+    current_ = QPicture();
+    pageOpen_ = false;
+}
+
+void Report::PrintBand(int number) {
+    const PreparedBand* band = FindBand(number);
+    if (band == nullptr) {
+        return;
+    }
+    if (!pageOpen_) {
+        StartPage();
+    }
+    std::vector<QString> texts = Texts(*band);
+    const double height = BandHeight(*band, texts);
+    // A band that is taller than the whole body goes onto a fresh page rather than starting page after page.
+    const bool pageEmpty = y_ <= layout_.body.top();
+    if (!pageEmpty && y_ + height > layout_.body.bottom()) {
+        FinishPage();
+        StartPage();
+        texts = Texts(*band);
+    }
+    Draw(*band, texts, layout_.body.left(), y_);
+    y_ += height;
+}
+
+void Report::EndPage() {
+    if (!pageOpen_) {
+        StartPage();
+    }
+    FinishPage();
+}
+
+void Report::Draw(const PreparedBand& band, const std::vector<QString>& texts, double left, double top) {
+    QPainter& p = painter_;
+    for (std::size_t i = 0; i < band.controls.size(); ++i) {
+        const PreparedControl& item = band.controls[i];
+        const ReportControl& control = item.control;
+        const double x = UnitsToLogical(left + control.x);
+        const double y = UnitsToLogical(top + control.y);
+        const double width = UnitsToLogical(control.width);
+        const double height = UnitsToLogical(control.height);
+        switch (control.kind) {
+        case ControlKind::Text: {
+            if (IsBlankText(texts[i])) {
+                break;
+            }
+            const QFontMetricsF metrics(item.font);
+            double fieldWidth = width > 0 ? width : item.sampleWidth;
+            QString text = texts[i];
+            if (control.cutAtWidth && fieldWidth > 0) {
+                text = CutToWidth(text, metrics, fieldWidth);
+            }
+            if (fieldWidth <= 0) {
+                fieldWidth = metrics.horizontalAdvance(text);
+            }
+            const double fieldHeight = height > 0 ? height : metrics.height();
+            p.setFont(item.font);
+            p.setPen(Qt::black);
+            const int flags = Qt::AlignTop | (control.alignRight ? Qt::AlignRight : Qt::AlignLeft) |
+                              Qt::TextSingleLine | Qt::TextDontClip;
+            p.drawText(QRectF(x, y, fieldWidth, fieldHeight), flags, text);
+            break;
+        }
+        case ControlKind::Line:
+            p.setPen(QPen(Qt::black, 0));
+            p.drawLine(QPointF(x, y), QPointF(x + width, y));
+            break;
+        case ControlKind::Rectangle:
+            p.setPen(QPen(Qt::black, 0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(x, y, width, height));
+            break;
+        case ControlKind::RoundedFrame: {
+            const double radius = UnitsToLogical(kCornerRadius);
+            p.setPen(QPen(Qt::black, 0));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(QRectF(x, y, width, height), radius, radius);
+            break;
+        }
+        case ControlKind::FilledRectangle:
+            p.fillRect(QRectF(x, y, width, height), control.fill);
+            break;
+        }
+    }
+}
+
+PrintResult Report::PrintAll() {
+    if (printer_ == nullptr) {
+        return PrintResult::Failed;
+    }
+    if (beforePrint_ && !beforePrint_(*printer_)) {
+        return PrintResult::Cancelled;
+    }
+    return PrintAll(*printer_) ? PrintResult::Printed : PrintResult::Failed;
+}
+
+bool Report::PrintAll(QPagedPaintDevice& device) {
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    if (printer != nullptr) {
+        printer->setDocName(layout_.jobName);
+        // Positions are measured from the corner of the sheet, not from the printable area.
+        printer->setFullPage(true);
+    } else if (auto* writer = dynamic_cast<QPdfWriter*>(&device)) {
+        writer->setTitle(layout_.jobName);
+        writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    }
+    device.setPageSize(QPageSize(layout_.paper));
+    device.setPageOrientation(QPageLayout::Portrait);
+
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return false;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (i > 0 && !device.newPage()) {
+            ok = false;
+            break;
+        }
+        PlayPageAtDeviceSize(painter, pages_[i]);
+    }
+    ok = painter.end() && ok;
+    if (printer != nullptr &&
+        (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)) {
+        ok = false;
+    }
+    if (ok) {
+        pages_.clear();
+    }
+    return ok;
+}
+
+void PlayPage(QPainter& painter, const QPicture& page, QSizeF pageUnits, const QRectF& target) {
+    const QPaintDevice* device = painter.device();
+    // QPicture scales by the device's resolution over its own when it plays; undo that here.
+    const double dpiX = page.logicalDpiX() / double(device->logicalDpiX());
+    const double dpiY = page.logicalDpiY() / double(device->logicalDpiY());
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / UnitsToLogical(pageUnits.width()) * dpiX,
+                  target.height() / UnitsToLogical(pageUnits.height()) * dpiY);
+    painter.drawPicture(0, 0, page);
+    painter.restore();
+}
+
+void PlayPageAtDeviceSize(QPainter& painter, const QPicture& page) {
+    painter.save();
+    painter.scale(page.logicalDpiX() / kLogicalDpi, page.logicalDpiY() / kLogicalDpi);
+    painter.drawPicture(0, 0, page);
+    painter.restore();
+}
+
+} // namespace kw

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "runtime/report/ReportLayout.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPicture>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace kw {
+
+enum class PrintResult { Printed, Cancelled, Failed };
+
+// A band report: prints bands one below the other into the page body, starts a new page with the page
+// header when a band no longer fits, and keeps every finished page as a page image in its page list.
+class Report {
+public:
+    explicit Report(ReportLayout layout);
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    // Empties the page list and starts the production of new pages.
+    void Open();
+    // Prints the band of that number below the previous one. A band's height is the lowest bottom
+    // edge among its controls that print something; a blank text prints nothing.
+    void PrintBand(int number);
+    // Completes the last page; a report without any band still gets one page with its header.
+    void EndPage();
+    // Drops the pages that were not printed.
+    void Close();
+
+    void SetControlFill(int control, const QColor& fill);
+    void SetControlHeight(int control, double units);
+
+    std::deque<QPicture>& Pages() { return pages_; }
+    const std::deque<QPicture>& Pages() const { return pages_; }
+    const ReportLayout& Layout() const { return layout_; }
+    QSizeF PageSizeUnits() const;
+
+    // The printer chosen for the report, owned by the caller.
+    void SetPrinter(QPrinter* printer) { printer_ = printer; }
+    QPrinter* Printer() const { return printer_; }
+    // Asked right before a job starts; false cancels the job, e.g. when no output file was chosen.
+    void SetBeforePrint(std::function<bool(QPrinter&)> beforePrint) { beforePrint_ = std::move(beforePrint); }
+
+    // One job on the report's printer with the report's job name; see PrintAll(QPagedPaintDevice&).
+    PrintResult PrintAll();
+    // One job named after the report: every page image played onto one page, in page order. Each
+    // page leaves the list once printed; a job that fails leaves the list whole, so nothing is lost.
+    bool PrintAll(QPagedPaintDevice& device);
+
+private:
+    struct PreparedControl;
+    struct PreparedBand;
+
+    PreparedBand* FindBand(int number);
+    ReportControl* FindControl(int number);
+    void StartPage();
+    void FinishPage();
+    double BandHeight(const PreparedBand& band, const std::vector<QString>& texts) const;
+    std::vector<QString> Texts(const PreparedBand& band) const;
+    void Draw(const PreparedBand& band, const std::vector<QString>& texts, double left, double top);
+
+    ReportLayout layout_;
+    std::vector<std::unique_ptr<PreparedBand>> bands_; // [0] is the page header
+    std::deque<QPicture> pages_;
+    QPicture current_;
+    QPainter painter_;
+    bool pageOpen_ = false;
+    int page_ = 0;
+    double y_ = 0;
+    QPrinter* printer_ = nullptr;
+    std::function<bool(QPrinter&)> beforePrint_;
+};
+
+// Plays a page image so that the page fills `target`, given in the painter's coordinates.
+void PlayPage(QPainter& painter, const QPicture& page, QSizeF pageUnits, const QRectF& target);
+// Plays a page image at its real size on the painter's device, the page's corner at the origin.
+void PlayPageAtDeviceSize(QPainter& painter, const QPicture& page);
+
+} // namespace kw

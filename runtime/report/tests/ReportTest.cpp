@@ -1,0 +1,316 @@
+#include "runtime/report/Report.h"
+
+#include "runtime/report/tests/PaintRecorder.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kw {
+namespace {
+
+using test::RecordedPage;
+using test::RecordingDevice;
+using test::RecordingPrinter;
+
+constexpr int kDpi = 1200;
+const QColor kMarker(255, 0, 0);
+
+ReportControl Fill(int number, double x, double y, double width, double height, QColor fill) {
+    ReportControl control;
+    control.number = number;
+    control.kind = ControlKind::FilledRectangle;
+    control.x = x;
+    control.y = y;
+    control.width = width;
+    control.height = height;
+    control.fill = fill;
+    return control;
+}
+
+ReportControl Text(double x, double y, double height, TextSource source) {
+    ReportControl control;
+    control.x = x;
+    control.y = y;
+    control.height = height;
+    control.font.points = 8;
+    control.text = std::move(source);
+    return control;
+}
+
+// Header: the page number at 100, 5. Band 1: a row background (control 1) and two lines of text, the
+// second bound to `second`. Band 2: a red marker at the band's corner.
+ReportLayout TestLayout(const QString* second) {
+    ReportLayout layout;
+    layout.jobName = QStringLiteral("Probedruck");
+    layout.header.controls = {Text(100, 5, 0, PageNumber())};
+    layout.bands = {
+        {1,
+         {Fill(1, 0, 0, 166, 3, Qt::lightGray), Text(1, 0, 3, Literal(QStringLiteral("oben"))),
+          Text(1, 3, 3, [second](int) { return *second; })}},
+        {2, {Fill(0, 0, 0, 5, 1, kMarker)}},
+    };
+    return layout;
+}
+
+// Pages played onto recording sheets.
+std::vector<RecordedPage> Record(const Report& report) {
+    std::vector<RecordedPage> pages;
+    for (const QPicture& picture : report.Pages()) {
+        RecordingDevice device(kDpi);
+        QPainter painter(&device);
+        PlayPageAtDeviceSize(painter, picture);
+        painter.end();
+        pages.push_back(device.engine.pages.front());
+    }
+    return pages;
+}
+
+std::vector<QRectF> RectsOf(const RecordedPage& page, const QColor& fill) {
+    std::vector<QRectF> found;
+    for (const auto& rect : page.rects) {
+        if (rect.fill == fill) {
+            found.push_back(QRectF(test::Units(rect.rect.x(), kDpi), test::Units(rect.rect.y(), kDpi),
+                                   test::Units(rect.rect.width(), kDpi),
+                                   test::Units(rect.rect.height(), kDpi)));
+        }
+    }
+    return found;
+}
+
+struct HeightCase {
+    const char* name;
+    const char* second;
+    double fillHeight;
+    double expected; // where the next band starts, relative to the body
+};
+
+class BandHeightTest : public ::testing::TestWithParam<HeightCase> {};
+
+TEST_P(BandHeightTest, NextBandStartsBelowTheLowestControlThatPrints) {
+    const HeightCase& c = GetParam();
+    QString second = QString::fromUtf8(c.second);
+    Report report(TestLayout(&second));
+    report.Open();
+    report.SetControlHeight(1, c.fillHeight);
+    report.PrintBand(1);
+    report.PrintBand(2);
+    report.EndPage();
+
+    const auto pages = Record(report);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto markers = RectsOf(pages[0], kMarker);
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_NEAR(markers[0].y() - 25, c.expected, 1e-6);
+    EXPECT_NEAR(markers[0].x(), 25, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, BandHeightTest,
+                         ::testing::Values(HeightCase{"SecondLine", "zweite", 3, 6},
+                                           HeightCase{"BlankSecondLine", "   ", 3, 3},
+                                           HeightCase{"EmptySecondLine", "", 3, 3},
+                                           HeightCase{"TallBackground", "", 6, 6},
+                                           HeightCase{"NoBackground", "zweite", 0, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FillingCase {
+    const char* name;
+    double height;
+    int bands;
+    int pages;
+    double lastTop; // top of the last band on the last page, relative to the body
+};
+
+class PageFillingTest : public ::testing::TestWithParam<FillingCase> {};
+
+TEST_P(PageFillingTest, BandThatNoLongerFitsStartsANewPageWithHeader) {
+    const FillingCase& c = GetParam();
+    ReportLayout layout;
+    layout.header.controls = {Text(100, 5, 0, PageNumber())};
+    layout.bands = {{-1, {Fill(0, 0, 0, 10, c.height, kMarker)}}};
+    Report report(layout);
+    report.Open();
+    for (int i = 0; i < c.bands; ++i) {
+        report.PrintBand(-1);
+    }
+    report.EndPage();
+
+    const auto pages = Record(report);
+    ASSERT_EQ(int(pages.size()), c.pages);
+    int bands = 0;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        ASSERT_EQ(pages[p].texts.size(), 1u);
+        EXPECT_EQ(pages[p].texts[0].text, QString::number(p + 1));
+        const auto rects = RectsOf(pages[p], kMarker);
+        ASSERT_FALSE(rects.empty());
+        EXPECT_NEAR(rects.front().y(), 25, 1e-6) << "page " << p + 1;
+        if (c.height <= 232) {
+            EXPECT_LE(rects.back().bottom(), 25 + 232 + 1e-6);
+        }
+        bands += int(rects.size());
+        if (p + 1 == pages.size()) {
+            EXPECT_NEAR(rects.back().y() - 25, c.lastTop, 1e-6);
+        }
+    }
+    EXPECT_EQ(bands, c.bands);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageFillingTest,
+                         ::testing::Values(FillingCase{"ExactlyOneBody", 8, 29, 1, 224},
+                                           FillingCase{"OneBandMore", 8, 30, 2, 0},
+                                           FillingCase{"ThreeUnitRows", 3, 77, 1, 228},
+                                           FillingCase{"ThreeUnitRowsOneMore", 3, 78, 2, 0},
+                                           FillingCase{"ThirdPage", 3, 155, 3, 0},
+                                           FillingCase{"TallerThanBody", 300, 2, 2, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReportTest, FillAndHeightSetPerBandAtAnyResolution) {
+    const QString second;
+    Report report(TestLayout(&second));
+    report.Open();
+    const struct {
+        QColor fill;
+        double height;
+    } rows[] = {{QColor(224, 224, 224), 3}, {QColor(255, 255, 255), 6}, {QColor(0, 0, 255), 3}};
+    for (const auto& row : rows) {
+        report.SetControlFill(1, row.fill);
+        report.SetControlHeight(1, row.height);
+        report.PrintBand(1);
+    }
+    report.EndPage();
+    ASSERT_EQ(report.Pages().size(), 1u);
+
+    for (const int dpi : {100, 300}) {
+        QImage image(qRound(210 / 25.4 * dpi), qRound(297 / 25.4 * dpi), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(dpi / 0.0254));
+        image.setDotsPerMeterY(qRound(dpi / 0.0254));
+        image.fill(QColor(10, 20, 30));
+        QPainter painter(&image);
+        PlayPageAtDeviceSize(painter, report.Pages().front());
+        painter.end();
+        auto pixel = [&](double x, double y) {
+            return image.pixelColor(qRound(x * dpi / 25), qRound(y * dpi / 25));
+        };
+        // Right of the texts, in the middle of each row's height: 25 + 1.5, 25 + 3 + 3, 25 + 9 + 1.5.
+        EXPECT_EQ(pixel(25 + 160, 26.5), rows[0].fill) << dpi;
+        EXPECT_EQ(pixel(25 + 160, 31), rows[1].fill) << dpi;
+        EXPECT_EQ(pixel(25 + 160, 35.5), rows[2].fill) << dpi;
+        EXPECT_EQ(pixel(25 + 160, 38), QColor(10, 20, 30)) << dpi;
+        EXPECT_EQ(pixel(25 + 167, 26.5), QColor(10, 20, 30)) << dpi;
+    }
+}
+
+TEST(ReportTest, OpenEmptiesThePageListAndAnEmptyReportHasOnePage) {
+    const QString second = QStringLiteral("zweite");
+    Report report(TestLayout(&second));
+    report.Open();
+    for (int i = 0; i < 60; ++i) {
+        report.PrintBand(1);
+    }
+    report.EndPage();
+    ASSERT_EQ(report.Pages().size(), 2u);
+
+    report.Open();
+    EXPECT_TRUE(report.Pages().empty());
+    report.EndPage();
+    const auto pages = Record(report);
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].texts.size(), 1u);
+    EXPECT_EQ(pages[0].texts[0].text, QStringLiteral("1"));
+    EXPECT_TRUE(pages[0].rects.empty());
+}
+
+TEST(ReportTest, PrintAllPlaysEveryPageInOrderAsOneNamedJob) {
+    const QString second = QStringLiteral("zweite");
+    Report report(TestLayout(&second));
+    report.Open();
+    for (int i = 0; i < 100; ++i) {
+        report.PrintBand(1);
+    }
+    report.EndPage();
+    ASSERT_EQ(report.Pages().size(), 3u);
+    const auto expected = Record(report);
+
+    RecordingPrinter printer;
+    ASSERT_TRUE(report.PrintAll(printer));
+    EXPECT_EQ(printer.docName(), QStringLiteral("Probedruck"));
+    EXPECT_TRUE(report.Pages().empty());
+    ASSERT_EQ(printer.engine.pages.size(), 3u);
+    for (std::size_t p = 0; p < 3; ++p) {
+        const RecordedPage& page = printer.engine.pages[p];
+        ASSERT_FALSE(page.texts.empty());
+        EXPECT_EQ(page.texts[0].text, QString::number(p + 1));
+        // The printer's resolution is the recording's, so the page lands at its real size.
+        ASSERT_EQ(page.rects.size(), expected[p].rects.size());
+        EXPECT_NEAR(page.rects.back().rect.bottom(), expected[p].rects.back().rect.bottom(),
+                    0.01 * printer.resolution() / 25);
+    }
+}
+
+int CountPdfPages(const QByteArray& pdf) {
+    int count = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1)) {
+        if (pdf.mid(at + 11, 1) != "s") {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST(ReportTest, PrintAllIntoPdfAndKeepsThePagesWhenTheJobFails) {
+    const QString second = QStringLiteral("zweite");
+    Report report(TestLayout(&second));
+    report.Open();
+    for (int i = 0; i < 100; ++i) {
+        report.PrintBand(1);
+    }
+    report.EndPage();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    QPrinter broken(QPrinter::HighResolution);
+    broken.setOutputFormat(QPrinter::PdfFormat);
+    broken.setOutputFileName(dir.filePath(QStringLiteral("fehlt/Bericht.pdf")));
+    EXPECT_FALSE(report.PrintAll(broken));
+    EXPECT_EQ(report.Pages().size(), 3u);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("Bericht.pdf")));
+    report.SetPrinter(&printer);
+    EXPECT_EQ(report.PrintAll(), PrintResult::Printed);
+    EXPECT_TRUE(report.Pages().empty());
+    QFile file(printer.outputFileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(CountPdfPages(file.readAll()), 3);
+}
+
+TEST(ReportTest, PrintAllAsksBeforeTheJobAndACancelPrintsNothing) {
+    const QString second;
+    Report report(TestLayout(&second));
+    report.Open();
+    report.PrintBand(1);
+    report.EndPage();
+    EXPECT_EQ(report.PrintAll(), PrintResult::Failed); // no printer chosen
+
+    RecordingPrinter printer;
+    report.SetPrinter(&printer);
+    int asked = 0;
+    report.SetBeforePrint([&](QPrinter& p) {
+        ++asked;
+        EXPECT_EQ(&p, &printer);
+        return false;
+    });
+    EXPECT_EQ(report.PrintAll(), PrintResult::Cancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(report.Pages().size(), 1u);
+    EXPECT_TRUE(printer.engine.pages.front().texts.empty());
+
+    report.Close();
+    EXPECT_TRUE(report.Pages().empty());
+}
+
+} // namespace
+} // namespace kw
