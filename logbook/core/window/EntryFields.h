@@ -1,0 +1,38 @@
+#pragma once
+
+#include "logbook/core/TripRecord.h"
+
+#include <QValidator>
+
+class QLineEdit;
+
+namespace kw {
+
+// Accepts only text that Windows-1252 can hold, up to a number of characters: the record stores
+// its texts in that code page, and a character it cannot hold would be lost on the way.
+class Cp1252Validator final : public QValidator {
+public:
+    Cp1252Validator(int maxLength, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int maxLength_;
+};
+
+// The five entry fields of the logbook window and the EntryRecord they show.
+struct EntryFields {
+    QLineEdit* date = nullptr;    // dd.mm.yyyy, empty when 0
+    QLineEdit* startKm = nullptr; // up to 6 digits, empty when 0
+    QLineEdit* endKm = nullptr;
+    QLineEdit* text1 = nullptr; // 60 characters
+    QLineEdit* text2 = nullptr;
+
+    // Gives each field its input rules.
+    void SetUp();
+    // The fields' content into the record; a date that is not a calendar date counts as none.
+    void Read(TripRecord& entry) const;
+    void ReadDate(TripRecord& entry) const;
+    void Show(const TripRecord& entry) const;
+};
+
+} // namespace kw

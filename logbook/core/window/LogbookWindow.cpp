@@ -1,0 +1,479 @@
+#include "logbook/core/window/LogbookWindow.h"
+
+#include "logbook/core/Dates.h"
+#include "logbook/core/EntryRules.h"
+#include "logbook/core/FillTripList.h"
+#include "logbook/core/FixedText.h"
+#include "logbook/core/Numbers.h"
+#include "logbook/core/TripFile.h"
+#include "logbook/core/window/TripListView.h"
+#include "logbook/windows/NoticeWindow.h"
+#include "runtime/keyed/ErrorCodes.h"
+#include "runtime/window/Keyboard.h"
+#include "runtime/window/UserEvents.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+#include <algorithm>
+
+namespace kw {
+namespace {
+
+QFont LogbookFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    return font;
+}
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
+    : QMainWindow(parent), setup_(std::move(setup)), file_(*setup_.tripFile), params_(*setup_.parameters),
+      units_(LogbookFont()), listedYear_(setup_.year) {
+    setObjectName(QStringLiteral("WinFahrtenbuch"));
+    setWindowTitle(QStringLiteral("Kilometer-Wart"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/car18.svg")));
+    setFont(LogbookFont());
+    c_ = BuildLogbookControls(this, units_);
+
+    // The vehicle number indexes the four names: a stray value would reach beyond them.
+    if (params_.CurrentVehicle < 1 || params_.CurrentVehicle > 4) {
+        params_.CurrentVehicle = 1;
+    }
+    ResetEntry(entry_, params_.CurrentVehicle);
+    {
+        const QSignalBlocker blocker(c_.yearSpin);
+        c_.yearSpin->setValue(listedYear_);
+    }
+    FillList();
+    ShowList();
+    MarkCurrentVehicle();
+    RefreshVehicleCaptions();
+
+    connect(c_.quit, &QAction::triggered, this, &WinFahrtenbuch::Quit);
+    connect(c_.info, &QAction::triggered, this, &WinFahrtenbuch::ShowInfo);
+    connect(c_.operatingHelp, &QAction::triggered, this, &WinFahrtenbuch::StartOperatingHelp);
+    connect(c_.yearSpin, &QSpinBox::valueChanged, this, [this] { SwitchVehicleOrYear(c_.yearSpin); });
+    for (QPushButton* button : c_.vehicleButtons) {
+        connect(button, &QPushButton::clicked, this, [this, button] { SwitchVehicleOrYear(button); });
+    }
+    connect(c_.printButton, &QPushButton::clicked, this, &WinFahrtenbuch::Print);
+    connect(c_.takeOverButton, &QPushButton::clicked, this, &WinFahrtenbuch::TakeOver);
+    connect(c_.clearButton, &QPushButton::clicked, this, &WinFahrtenbuch::ClearEntry);
+    connect(c_.tripList, &TripListView::LeftDoubleClicked, this, &WinFahrtenbuch::TakeOutTrip);
+    connect(c_.entry.date, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptDateField);
+    for (QLineEdit* field : {c_.entry.startKm, c_.entry.endKm, c_.entry.text1, c_.entry.text2}) {
+        connect(field, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptOtherField);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    c_.client->installEventFilter(this);
+
+    if (Keyboard* keyboard = setup_.keyboard != nullptr ? setup_.keyboard : Keyboard::Of(qApp)) {
+        setup_.keyboard = keyboard;
+        keyboard->SetEntryKeys(this, 3, true);
+    }
+
+    const QSize client = units_.ToPixels(QSize(kLogbookWidth, kLogbookHeight));
+    resize(client.width(),
+           menuBar()->sizeHint().height() + units_.YToPixels(kToolBarHeight) + client.height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+WinFahrtenbuch::~WinFahrtenbuch() = default;
+
+// --- events -------------------------------------------------------------------------------------
+
+bool WinFahrtenbuch::event(QEvent* event) {
+    if (IsUserEvent(event, UserEvent::ListRefreshed)) {
+        c_.tripList->SelectLastRow();
+        FocusDate();
+        update();
+        return true;
+    }
+    if (IsUserEvent(event, UserEvent::HelpClosed)) {
+        HelpClosed();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void WinFahrtenbuch::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!opened_) {
+        opened_ = true;
+        Opened();
+    }
+}
+
+void WinFahrtenbuch::Opened() {
+    if (setup_.companions.showStartInfo) {
+        setup_.companions.showStartInfo(this);
+    }
+    // Once the window has its final size, as after any resize.
+    QTimer::singleShot(0, this, &WinFahrtenbuch::ArrangeBottomRow);
+    c_.tripList->SelectLastRow();
+    FocusDate();
+}
+
+void WinFahrtenbuch::closeEvent(QCloseEvent* event) {
+    if (quitting_) {
+        event->accept();
+        return;
+    }
+    if (!MayDiscardEntry()) {
+        event->ignore();
+        return;
+    }
+    if (helpThread_ != nullptr && helpThread_->isVisible()) {
+        // The help window closes first and then asks again.
+        PostUserEvent(helpThread_, UserEvent::CloseHelp);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void WinFahrtenbuch::keyPressEvent(QKeyEvent* event) {
+    // Esc never closes the window: it is the clear button's key and does nothing while that is off.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (c_.clearButton->isEnabled()) {
+            ClearEntry();
+        }
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool WinFahrtenbuch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == c_.client && event->type() == QEvent::Resize) {
+        ArrangeBottomRow();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void WinFahrtenbuch::FocusChanged(QWidget* now) {
+    if (now == nullptr || now->window() != this || setup_.keyboard == nullptr) {
+        return;
+    }
+    if (now == c_.tripList || c_.tripList->isAncestorOf(now)) {
+        // Enter and the arrows keep their meaning in the list.
+        setup_.keyboard->ResetKeys(this);
+    } else {
+        setup_.keyboard->SetEntryKeys(this, 10, false, ControlNumber(now));
+    }
+}
+
+// --- menu and tool bar --------------------------------------------------------------------------
+
+void WinFahrtenbuch::Quit() {
+    if (!MayDiscardEntry()) {
+        return;
+    }
+    // Straight out, without waiting for the help window: it stays until the user closes it.
+    quitting_ = true;
+    close();
+}
+
+void WinFahrtenbuch::ShowInfo() {
+    if (setup_.companions.showInstallInfo) {
+        setup_.companions.showInstallInfo(this, setup_.dataFolder);
+    }
+}
+
+void WinFahrtenbuch::StartOperatingHelp() {
+    if (setup_.companions.showOperatingHelp) {
+        c_.operatingHelp->setEnabled(false);
+        helpThread_ = setup_.companions.showOperatingHelp(this);
+    }
+}
+
+void WinFahrtenbuch::HelpClosed() {
+    c_.operatingHelp->setEnabled(true);
+    helpThread_ = nullptr;
+}
+
+void WinFahrtenbuch::Print() {
+    const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
+    if (setup_.companions.printLogbook) {
+        setup_.companions.printLogbook(this, list_, listedYear_, std::string_view(name.data(), name.size()));
+    }
+}
+
+void WinFahrtenbuch::SwitchVehicleOrYear(QWidget* control) {
+    c_.entry.Read(entry_);
+    const auto button = std::find(c_.vehicleButtons.begin(), c_.vehicleButtons.end(), control);
+    const bool vehicleButton = button != c_.vehicleButtons.end();
+    const int chosenYear = c_.yearSpin->value();
+    if (!IsEntryEmpty(entry_) && (vehicleButton || chosenYear != listedYear_)) {
+        ShowMessage(MiddleNotice("Zum Wechsel müssen die Datensatz-Eingabefelder leer sein.",
+                                 "Bitte die Eingabefelder entweder löschen oder bestätigen."));
+        const QSignalBlocker blocker(c_.yearSpin);
+        c_.yearSpin->setValue(listedYear_);
+        FocusDate();
+    } else if (vehicleButton) {
+        const auto vehicle = static_cast<std::int16_t>(button - c_.vehicleButtons.begin() + 1);
+        if (vehicle == params_.CurrentVehicle) {
+            auto& name = params_.VehicleName[static_cast<std::size_t>(vehicle - 1)];
+            if (setup_.companions.editVehicleName) {
+                setup_.companions.editVehicleName(this, vehicle, name);
+            }
+            RefreshVehicleCaptions();
+            if (!Save()) {
+                return;
+            }
+        } else {
+            params_.CurrentVehicle = vehicle;
+        }
+        update();
+    }
+    MarkCurrentVehicle();
+    update();
+    if (!Save()) {
+        return;
+    }
+    const int year = c_.yearSpin->value();
+    const int error = FillTripList(file_, params_.CurrentVehicle, year, list_);
+    listedYear_ = year;
+    ShowList();
+    entry_.AUTONR = params_.CurrentVehicle;
+    PostUserEvent(this, UserEvent::ListRefreshed);
+    if (error != 0) {
+        ShowMessage(ListReadNotice(error));
+    }
+}
+
+// --- entry --------------------------------------------------------------------------------------
+
+void WinFahrtenbuch::AcceptDateField() {
+    c_.entry.ReadDate(entry_);
+    const DateAcceptance acceptance = AcceptDate(entry_);
+    if (!acceptance.accepted) {
+        c_.entry.date->clear();
+        // Not while the focus is still leaving the field.
+        QTimer::singleShot(0, this, &WinFahrtenbuch::FocusDate);
+        return;
+    }
+    c_.entry.date->setText(Utf8(FormatDate(entry_.DATUM)));
+    if (acceptance.enableClear) {
+        c_.clearButton->setEnabled(true);
+    }
+}
+
+void WinFahrtenbuch::AcceptOtherField() {
+    c_.entry.Read(entry_);
+    const EntryButtons buttons = UpdateEntryCommands(entry_);
+    SetButtons(buttons.takeOver, buttons.clear);
+}
+
+void WinFahrtenbuch::TakeOver() {
+    c_.entry.Read(entry_);
+    entry_.AUTONR = params_.CurrentVehicle;
+    const TakeOverResult result = TakeOverTrip(file_, params_.CurrentVehicle, listedYear_, entry_, list_);
+    if (result.stored || result.error != 0) {
+        ShowList();
+    }
+    if (result.stored) {
+        takenOut_.reset();
+        c_.entry.Show(entry_);
+        c_.tripList->SelectLastRow();
+        update();
+    }
+    SetButtons(result.buttons.takeOver, result.buttons.clear);
+    if (result.notice) {
+        ShowMessage(*result.notice);
+    }
+    FocusDate();
+}
+
+void WinFahrtenbuch::ClearEntry() {
+    ResetEntry(entry_, params_.CurrentVehicle);
+    takenOut_.reset();
+    c_.entry.Show(entry_);
+    SetButtons(false, false);
+    update();
+    FocusDate();
+}
+
+void WinFahrtenbuch::TakeOutTrip() {
+    c_.entry.Read(entry_);
+    if (!IsEntryEmpty(entry_)) {
+        ShowMessage(MiddleNotice("Zur Bearbeitung eines Datensatzes müssen die Eingabefelder leer sein.",
+                                 "Bitte die Eingabefelder entweder löschen oder bestätigen."));
+        return;
+    }
+    const int index = c_.tripList->SelectedRow();
+    if (index >= 0 && static_cast<std::size_t>(index) < list_.rows.size() &&
+        !IsGapRow(list_.rows[static_cast<std::size_t>(index)])) {
+        const TripListRow& row = list_.rows[static_cast<std::size_t>(index)];
+        TripRecord trip{};
+        ResetEntry(trip, params_.CurrentVehicle);
+        trip.DATUM = row.DATUM;
+        trip.STARTKM = row.STARTKM;
+        trip.ENDKM = row.ENDKM;
+        std::copy(std::begin(row.TEXT1), std::end(row.TEXT1), trip.TEXT1);
+        std::copy(std::begin(row.TEXT2), std::end(row.TEXT2), trip.TEXT2);
+        TripRecord deleted{};
+        const int error = file_.DeleteByStartKm(params_.CurrentVehicle, row.STARTKM, &deleted);
+        if (error == 0) {
+            // Several trips may share the start km; the fields must hold the one that left the file.
+            trip.DATUM = deleted.DATUM;
+            trip.ENDKM = deleted.ENDKM;
+            std::copy(std::begin(deleted.TEXT1), std::end(deleted.TEXT1), trip.TEXT1);
+            std::copy(std::begin(deleted.TEXT2), std::end(deleted.TEXT2), trip.TEXT2);
+            entry_ = trip;
+            takenOut_ = trip;
+            c_.entry.Show(entry_);
+            FillList();
+            ShowList();
+            update();
+            SetButtons(true, true);
+        } else if (error == keyed::kRecordNotFound) {
+            // Not in the file any more: show the row, leave file, list and buttons alone.
+            entry_ = trip;
+            c_.entry.Show(entry_);
+        } else {
+            ShowMessage(MiddleNotice("Die Fahrt konnte nicht zur Bearbeitung herausgenommen werden - "
+                                     "Fehlercode " +
+                                         FormatWhole(error),
+                                     "Sie bleibt unverändert im Fahrtenbuch."));
+        }
+    }
+    FocusDate();
+}
+
+// --- bottom row and captions --------------------------------------------------------------------
+
+void WinFahrtenbuch::ArrangeBottomRow() {
+    const int h = units_.YFromPixels(c_.client->height());
+    if (h < 100) {
+        return;
+    }
+    for (QLabel* label : c_.sumRow) {
+        label->move(label->x(), units_.YToPixels(h - 42));
+    }
+    for (QLabel* label : c_.percentRow) {
+        label->move(label->x(), units_.YToPixels(h - 32));
+    }
+    c_.tripList->resize(c_.tripList->width(), units_.YToPixels(h - 82));
+}
+
+void WinFahrtenbuch::RefreshVehicleCaptions() {
+    for (int n = 1; n <= 4; ++n) {
+        const auto& name = params_.VehicleName[static_cast<std::size_t>(n - 1)];
+        const std::string_view trimmed = TrimmedFixed(name.data(), name.size());
+        QString caption = QStringLiteral("&") + QString::number(n);
+        if (IsBlank(trimmed)) {
+            caption += QStringLiteral(". Auto");
+        } else {
+            // A "&" of the name is shown as itself, not taken as a shortcut.
+            QString shown = Utf8(Cp1252ToUtf8(trimmed));
+            shown.replace(QStringLiteral("&"), QStringLiteral("&&"));
+            caption += QStringLiteral(" - ") + shown;
+        }
+        c_.vehicleButtons[static_cast<std::size_t>(n - 1)]->setText(caption);
+    }
+}
+
+// --- helpers ------------------------------------------------------------------------------------
+
+void WinFahrtenbuch::FillList() {
+    const int error = FillTripList(file_, params_.CurrentVehicle, listedYear_, list_);
+    if (error != 0) {
+        ShowMessage(ListReadNotice(error));
+    }
+}
+
+void WinFahrtenbuch::ShowList() {
+    c_.tripList->Show(list_);
+    ShowSums();
+}
+
+void WinFahrtenbuch::ShowSums() {
+    c_.sumRow[0]->setText(Utf8(FormatWhole(list_.SumPrivate)));
+    c_.sumRow[2]->setText(Utf8(FormatWhole(list_.SumBusiness)));
+    c_.percentRow[0]->setText(Utf8(PercentPrivateText(list_)));
+    c_.percentRow[2]->setText(Utf8(PercentBusinessText(list_)));
+}
+
+void WinFahrtenbuch::MarkCurrentVehicle() {
+    for (std::size_t i = 0; i < c_.vehicleButtons.size(); ++i) {
+        c_.vehicleButtons[i]->setChecked(static_cast<int>(i) + 1 == params_.CurrentVehicle);
+    }
+}
+
+void WinFahrtenbuch::SetButtons(bool takeOver, bool clear) {
+    c_.takeOverButton->setEnabled(takeOver);
+    c_.clearButton->setEnabled(clear);
+}
+
+void WinFahrtenbuch::FocusDate() {
+    c_.entry.date->setFocus(Qt::OtherFocusReason);
+}
+
+bool WinFahrtenbuch::Save() {
+    NoticeWindowPresenter notices(this);
+    if (SaveParameters(setup_.parameterFile, params_, notices)) {
+        return true;
+    }
+    EndProgram();
+    return false;
+}
+
+void WinFahrtenbuch::EndProgram() {
+    // The program ends at once; a trip taken out for changing goes back as it was stored.
+    c_.entry.Read(entry_);
+    if (takenOut_ && !IsEntryEmpty(entry_)) {
+        file_.Add(*takenOut_);
+    }
+    takenOut_.reset();
+    quitting_ = true;
+    close();
+    if (setup_.endProgram) {
+        setup_.endProgram();
+    } else {
+        QCoreApplication::exit(0);
+    }
+}
+
+bool WinFahrtenbuch::ShowMessage(const Notice& notice) {
+    return ShowNotice(Utf8(notice.a), Utf8(notice.b), Utf8(notice.c), Utf8(notice.d), notice.middle,
+                      notice.question, this);
+}
+
+bool WinFahrtenbuch::MayDiscardEntry() {
+    c_.entry.Read(entry_);
+    if (IsEntryEmpty(entry_)) {
+        return true;
+    }
+    const bool discard =
+        takenOut_ ? ShowMessage(MiddleNotice("Die herausgenommene Fahrt ist nicht gespeichert.",
+                                             "Beim Beenden geht sie verloren. Trotzdem beenden?", true))
+                  : ShowMessage(MiddleNotice("Die Eingabefelder enthalten nicht gespeicherte Daten.",
+                                             "Beim Beenden gehen sie verloren. Trotzdem beenden?", true));
+    if (discard) {
+        ResetEntry(entry_, params_.CurrentVehicle);
+        takenOut_.reset();
+        c_.entry.Show(entry_);
+        SetButtons(false, false);
+    }
+    return discard;
+}
+
+} // namespace kw
