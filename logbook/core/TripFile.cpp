@@ -54,6 +54,10 @@ int TripFile::Open(const std::string& path) {
     return file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite);
 }
 
+int TripFile::OpenForReading(const std::string& path) {
+    return file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
+}
+
 int TripFile::Create(const std::string& path) {
     return keyed::KeyedFile::Create(path, TripLayout());
 }

@@ -26,6 +26,9 @@ public:
     // Opens for reading and writing, letting others read but not write: 0; 2 when missing; 5 when
     // another process holds it for writing or access is denied; 47 for a file that is not ours.
     int Open(const std::string& path);
+    // Opens for reading only, keeping nobody out, also while another process holds the file for
+    // writing: 0; 2 when missing; 47 for a file that is not ours.
+    int OpenForReading(const std::string& path);
     // Creates an empty trip file with its keys; never overwrites an existing file.
     static int Create(const std::string& path);
     void Close();
