@@ -109,8 +109,12 @@ bool Keyboard::FilterKey(QWidget* receiver, QKeyEvent* event) {
     const int pressed = KeyCode(*event);
     if (pressed == 0)
         return false;
-    const int effective = Effective(pressed);
     QWidget* window = receiver->window();
+    // Menus and drop-down lists keep their own keys, as in a menu's loop on Windows: Up there
+    // still moves up the list.
+    if (window->windowType() == Qt::Popup)
+        return false;
+    const int effective = Effective(pressed);
     const bool alerted = IsAlerted(window, effective);
     if (!alerted && effective == pressed)
         return false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -169,6 +170,20 @@ TEST_F(KeyboardTest, AlertsBelongToOneWindow) {
     keyboard_.Substitute(key::Enter, key::Tab);
     EXPECT_EQ(Press(key::Enter), 0);
     EXPECT_EQ(alerted_, std::vector<int>{key::Tab});
+}
+
+TEST_F(KeyboardTest, MenusKeepTheirOwnKeys) {
+    keyboard_.SetEntryKeys(&window_, 3, true);
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Beenden"));
+    menu.addAction(QStringLiteral("&Info"));
+    menu.installEventFilter(&recorder_);
+    menu.popup(QPoint(0, 0));
+    recorder_.received.clear();
+    QTest::keyClick(&menu, Qt::Key_Up);
+    ASSERT_EQ(recorder_.received.size(), 1u);
+    EXPECT_EQ(recorder_.received.front().code, key::Up);
+    menu.hide();
 }
 
 TEST(KeyboardInstallTest, TheApplicationKnowsItsKeyboard) {
