@@ -5,6 +5,7 @@
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/TripFile.h"
+#include "runtime/keyed/ErrorCodes.h"
 
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr char kKmWrong[] = "Km falsch! Es ist bereits eine Fahrt eingetragen, die";
 constexpr char kDateWrong[] = "Datum falsch! Es ist bereits eine Fahrt eingetragen, die";
+constexpr char kFieldsKept[] = "Die Eingabefelder bleiben erhalten.";
 
 Notice TripNotice(std::string first, std::string second, const TripRecord& trip) {
     return Notice{std::move(first), std::move(second),
@@ -24,6 +26,17 @@ Notice TripNotice(std::string first, std::string second, const TripRecord& trip)
 
 bool Earlier(std::uint32_t left, std::uint32_t right) {
     return DayCount(left) < DayCount(right);
+}
+
+// A search that ran off the vehicle's trips or the file is normal; anything else is a failure.
+bool SearchFailed(int error) {
+    return error != 0 && error != keyed::kRecordNotAvailable;
+}
+
+Notice SearchNotice(int error) {
+    return MiddleNotice("Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode " +
+                            FormatWhole(error),
+                        kFieldsKept);
 }
 
 bool IsComplete(const TripRecord& entry) {
@@ -67,8 +80,17 @@ std::optional<Notice> CheckRequiredFields(const TripRecord& entry) {
     return std::nullopt;
 }
 
-std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehicle, const TripRecord& entry) {
-    if (const std::optional<TripRecord> before = file.TripBefore(vehicle, entry.STARTKM)) {
+std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehicle, const TripRecord& entry,
+                                              int* error) {
+    int ignored = 0;
+    int& searchError = error != nullptr ? *error : ignored;
+    searchError = 0;
+    const std::optional<TripRecord> before = file.TripBefore(vehicle, entry.STARTKM);
+    if (!before && SearchFailed(file.Error())) {
+        searchError = file.Error();
+        return SearchNotice(searchError);
+    }
+    if (before) {
         if (before->ENDKM > entry.STARTKM) {
             return TripNotice(
                 kKmWrong, "den Start-km-Stand " + FormatWhole(entry.STARTKM) + " überschreitet:", *before);
@@ -77,7 +99,12 @@ std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehic
             return TripNotice(kDateWrong, "einen kleineren km-Stand aber ein späteres Datum hat:", *before);
         }
     }
-    if (const std::optional<TripRecord> after = file.TripAfter(vehicle, entry.ENDKM)) {
+    const std::optional<TripRecord> after = file.TripAfter(vehicle, entry.ENDKM);
+    if (!after && SearchFailed(file.Error())) {
+        searchError = file.Error();
+        return SearchNotice(searchError);
+    }
+    if (after) {
         if (after->STARTKM < entry.ENDKM) {
             return TripNotice(kKmWrong,
                               "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *after);
@@ -100,7 +127,7 @@ TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, Trip
     TakeOverResult result;
     std::optional<Notice> refusal = CheckRequiredFields(entry);
     if (!refusal) {
-        refusal = CheckAgainstStoredTrips(file, vehicle, entry);
+        refusal = CheckAgainstStoredTrips(file, vehicle, entry, &result.error);
     }
     if (refusal) {
         // The button was pressed, so it stays enabled; the user corrects the fields and tries again.

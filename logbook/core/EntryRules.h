@@ -45,14 +45,17 @@ DateAcceptance AcceptDate(TripRecord& entry);
 // The first refusal of the required fields, or nothing when they are complete.
 std::optional<Notice> CheckRequiredFields(const TripRecord& entry);
 // The check against the vehicle's trip before and then the trip after in the trip file; the refusal
-// names the conflicting trip. Nothing when the entry fits between them.
-std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehicle, const TripRecord& entry);
+// names the conflicting trip. Nothing when the entry fits between them. A search the file could not
+// answer refuses too (the code goes to *error), as a conflict it would have found must not slip through.
+std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehicle, const TripRecord& entry,
+                                              int* error = nullptr);
 
 struct TakeOverResult {
     // The trip is in the file, the entry has been cleared and the list rebuilt.
     bool stored = false;
-    // What to show: a refusal (nothing stored, entry and list unchanged), a failed add (entry kept,
-    // list rebuilt from the file), or a stored trip whose list could not be read again.
+    // What to show: a refusal (nothing stored, entry and list unchanged), a failed search or add
+    // (entry kept; after a failed add the list is rebuilt from the file), or a stored trip whose list
+    // could not be read again.
     std::optional<Notice> notice;
     // The error code of the trip file behind the notice, 0 otherwise.
     int error = 0;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -99,6 +100,10 @@ std::vector<TakeOverCase> TakeOverCases() {
     };
 }
 
+void PrintTo(const TakeOverCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TakeOver : public ::testing::TestWithParam<TakeOverCase> {};
 
 TEST_P(TakeOver, StoresOrNamesTheConflictingTrip) {
@@ -173,13 +178,29 @@ TEST(EntryRules, StoresForTheCurrentVehicleWithReservedBytesZero) {
     EXPECT_EQ(list.SumBusiness, 40000);
 }
 
-TEST(EntryRules, KeepsTheEntryWhenTheFileRefusesTheAdd) {
+struct LockCase {
+    const char* name;
+    const char* lock; // taken by another connection to the file
+    const char* upper;
+    std::size_t listedRows;
+};
+
+void PrintTo(const LockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LockedFile : public ::testing::TestWithParam<LockCase> {};
+
+// Another writer holds the file: BEGIN IMMEDIATE still lets the searches read, so the add fails;
+// BEGIN EXCLUSIVE stops the searches already.
+TEST_P(LockedFile, KeepsTheEntryAndStoresNothing) {
+    const LockCase& c = GetParam();
     EntryFixture fixture(false);
     TripFile& file = fixture.folder.file;
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(fixture.folder.path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr),
               SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, c.lock, nullptr, nullptr, nullptr), SQLITE_OK);
     TripRecord entry = Trip(1, PackDate(12, 1, 2014), 1100, 1150,
                             "Stra\xDF"
                             "e",
@@ -192,26 +213,37 @@ TEST(EntryRules, KeepsTheEntryWhenTheFileRefusesTheAdd) {
     EXPECT_FALSE(refused.stored);
     EXPECT_EQ(refused.error, 5);
     ASSERT_TRUE(refused.notice.has_value());
-    EXPECT_EQ(refused.notice->a,
-              "Die Fahrt konnte nicht gespeichert werden - Fehlercode " + std::to_string(refused.error));
+    EXPECT_EQ(refused.notice->a, std::string(c.upper) + std::to_string(refused.error));
     EXPECT_EQ(refused.notice->b, "Die Eingabefelder bleiben erhalten.");
     EXPECT_TRUE(refused.notice->middle);
     EXPECT_EQ(refused.buttons, (EntryButtons{true, true}));
     EXPECT_EQ(std::memcmp(&entry, &typed, sizeof entry), 0);
-    ASSERT_EQ(list.rows.size(), 1u); // rebuilt from the file: only A
-    EXPECT_EQ(list.rows[0].STARTKM, 1000);
+    EXPECT_EQ(list.rows.size(), c.listedRows);
 
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+    EXPECT_EQ(CountTrips(file, 1, 2014), 1);
     const TakeOverResult stored = TakeOverTrip(file, 1, 2014, entry, list);
     EXPECT_TRUE(stored.stored);
     EXPECT_EQ(list.rows.size(), 2u);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    EntryRules, LockedFile,
+    ::testing::Values(LockCase{"AddFails", "BEGIN IMMEDIATE",
+                               "Die Fahrt konnte nicht gespeichert werden - Fehlercode ", 1},
+                      LockCase{"SearchFails", "BEGIN EXCLUSIVE",
+                               "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode ", 0}),
+    [](const ::testing::TestParamInfo<LockCase>& info) { return info.param.name; });
+
 struct DateCase {
     std::uint32_t date;
     bool accepted;
 };
+
+void PrintTo(const DateCase& c, std::ostream* os) {
+    *os << FormatDate(c.date);
+}
 
 class AcceptDateCase : public ::testing::TestWithParam<DateCase> {};
 
@@ -234,6 +266,10 @@ struct CommandsCase {
     TripRecord entry;
     EntryButtons buttons;
 };
+
+void PrintTo(const CommandsCase& c, std::ostream* os) {
+    *os << FormatDate(c.entry.DATUM) << ' ' << c.entry.STARTKM << '-' << c.entry.ENDKM;
+}
 
 class UpdateEntryCommandsCase : public ::testing::TestWithParam<CommandsCase> {};
 

@@ -5,6 +5,7 @@
 #include "logbook/core/tests/TripTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,10 @@ std::vector<ListCase> ListCases() {
          "59,49",
          "40,51"},
     };
+}
+
+void PrintTo(const ListCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class FillTripListCase : public ::testing::TestWithParam<ListCase> {};

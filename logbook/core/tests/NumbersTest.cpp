@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace kw {
 namespace {
@@ -12,6 +13,10 @@ struct ShareCase {
     const char* shown;
     const char* printed;
 };
+
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << c.part << " of " << c.total;
+}
 
 class Share : public ::testing::TestWithParam<ShareCase> {};
 
