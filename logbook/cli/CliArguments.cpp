@@ -1,0 +1,237 @@
+#include "logbook/cli/CliArguments.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <string_view>
+
+namespace kw::cli {
+namespace {
+
+struct CommandInfo {
+    Command command;
+    std::string_view name;
+    std::vector<std::string_view> required; // options that must be given
+    std::vector<std::string_view> optional;
+    std::string_view positional; // name of the one positional argument, empty when none
+};
+
+const std::array<CommandInfo, 5>& Commands() {
+    static const std::array<CommandInfo, 5> commands = {{
+        {Command::List, "list", {"--vehicle", "--year"}, {}, {}},
+        {Command::Add, "add", {"--vehicle", "--date", "--start", "--end", "--text1"}, {"--text2"}, {}},
+        {Command::Import, "import", {"--vehicle"}, {}, "DATEI"},
+        {Command::Pdf, "pdf", {"--vehicle", "--year"}, {}, "AUSGABE.pdf"},
+        {Command::Vehicles, "vehicles", {}, {}, {}},
+    }};
+    return commands;
+}
+
+const CommandInfo* FindCommand(std::string_view name) {
+    for (const CommandInfo& info : Commands()) {
+        if (info.name == name) {
+            return &info;
+        }
+    }
+    return nullptr;
+}
+
+const CommandInfo& InfoOf(Command command) {
+    return *std::find_if(Commands().begin(), Commands().end(),
+                         [command](const CommandInfo& info) { return info.command == command; });
+}
+
+bool Knows(const std::vector<std::string_view>& options, std::string_view option) {
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+bool ParseNumber(std::string_view text, int low, int high, int& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size() && value >= low && value <= high;
+}
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string StoreOption(Arguments& a, std::string_view option, const std::string& value) {
+    if (option == "--vehicle") {
+        if (!ParseNumber(value, 1, 4, a.vehicle)) {
+            return "Das Fahrzeug muss 1, 2, 3 oder 4 sein, nicht " + Quoted(value) + ".";
+        }
+    } else if (option == "--year") {
+        if (!ParseNumber(value, 1980, 2999, a.year)) {
+            return "Das Jahr muss zwischen 1980 und 2999 liegen, nicht " + Quoted(value) + ".";
+        }
+    } else if (option == "--date") {
+        a.date = value;
+    } else if (option == "--start") {
+        a.start = value;
+    } else if (option == "--end") {
+        a.end = value;
+    } else if (option == "--text1") {
+        a.text1 = value;
+    } else if (option == "--text2") {
+        a.text2 = value;
+    }
+    return {};
+}
+
+} // namespace
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+    ParseResult result;
+    Arguments& a = result.arguments;
+    const CommandInfo* info = nullptr;
+    std::vector<std::string> seen;
+    std::vector<std::string> positionals;
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || !arg.starts_with("-") || arg == "-") {
+            if (info == nullptr) {
+                info = FindCommand(arg);
+                if (info == nullptr) {
+                    result.error = "Unbekannter Befehl " + Quoted(arg) + ".";
+                    return result;
+                }
+                a.command = info->command;
+            } else {
+                positionals.push_back(arg);
+            }
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            a.help = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string option = arg.substr(0, equals);
+        const bool known =
+            option == "--data-folder" ||
+            (info != nullptr && (Knows(info->required, option) || Knows(info->optional, option)));
+        if (!known) {
+            result.error = info == nullptr
+                               ? "Unbekannte Option " + Quoted(option) + "."
+                               : "Unbekannte Option " + Quoted(option) + " für " + Quoted(info->name) + ".";
+            return result;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            result.error = "Die Option " + Quoted(option) + " verlangt einen Wert.";
+            return result;
+        }
+        if (std::find(seen.begin(), seen.end(), option) != seen.end()) {
+            result.error = "Die Option " + Quoted(option) + " ist mehrfach angegeben.";
+            return result;
+        }
+        seen.push_back(option);
+        if (option == "--data-folder") {
+            if (value.empty()) {
+                result.error = "Die Option \"--data-folder\" verlangt einen Ordner.";
+                return result;
+            }
+            a.dataFolder = value;
+        } else if (std::string error = StoreOption(a, option, value); !error.empty()) {
+            result.error = std::move(error);
+            return result;
+        }
+    }
+
+    if (a.help) {
+        return result;
+    }
+    if (info == nullptr) {
+        result.error = "Es fehlt ein Befehl.";
+        return result;
+    }
+    for (const std::string_view option : info->required) {
+        if (std::find(seen.begin(), seen.end(), option) == seen.end()) {
+            result.error = "Die Option " + Quoted(option) + " fehlt.";
+            return result;
+        }
+    }
+    const std::size_t wanted = info->positional.empty() ? 0 : 1;
+    if (positionals.size() < wanted) {
+        result.error = "Es fehlt " + std::string(info->positional) + ".";
+    } else if (positionals.size() > wanted) {
+        result.error = "Überzähliges Argument " + Quoted(positionals[wanted]) + ".";
+    } else if (wanted == 1) {
+        a.file = positionals.front();
+    }
+    return result;
+}
+
+std::string_view CommandName(Command command) {
+    return command == Command::None ? std::string_view{} : InfoOf(command).name;
+}
+
+std::string HelpText(Command command) {
+    static constexpr std::string_view kCommon =
+        "\nAllgemeine Optionen:\n"
+        "  --data-folder ORDNER  Datenordner mit Kilometerwart.dat und Para.dat; ohne diese Option\n"
+        "                        der Datenordner von Kilometerwart (Registrierung oder portabler Modus)\n"
+        "  --help                diese Hilfe\n";
+    std::string text;
+    switch (command) {
+    case Command::None:
+        text = "Aufruf: kilometerwart-cli [--data-folder ORDNER] BEFEHL [OPTIONEN]\n"
+               "\n"
+               "Befehle:\n"
+               "  list      die Fahrtenliste eines Jahres als CSV auf die Standardausgabe\n"
+               "  add       eine Fahrt eintragen\n"
+               "  import    die Fahrten einer CSV-Datei eintragen\n"
+               "  pdf       das Fahrtenbuch eines Jahres als PDF-Datei speichern\n"
+               "  vehicles  die vier Fahrzeugnamen, nummeriert\n"
+               "\n"
+               "Hilfe zu einem Befehl: kilometerwart-cli BEFEHL --help\n"
+               "\n"
+               "Rückgabewert: 0 alles gespeichert oder geschrieben, 1 eine Fahrt abgewiesen,\n"
+               "2 falsche Argumente oder eine Datei, die nicht gelesen oder geschrieben werden kann.\n";
+        break;
+    case Command::List:
+        text = "Aufruf: kilometerwart-cli list --vehicle N --year JJJJ\n"
+               "\n"
+               "Schreibt die Fahrtenliste des Fahrzeugs N (1 bis 4) im Jahr JJJJ als CSV auf die\n"
+               "Standardausgabe: Datum;Start;Ende;Text;privat;Geschäft;Text2, dann Summe und Anteil.\n";
+        break;
+    case Command::Add:
+        text = "Aufruf: kilometerwart-cli add --vehicle N --date TT.MM.JJJJ --start KM --end KM\n"
+               "                              --text1 TEXT [--text2 TEXT]\n"
+               "\n"
+               "Trägt eine Fahrt des Fahrzeugs N (1 bis 4) ein, nach denselben Regeln wie das\n"
+               "Fahrtenbuch. Eine abgewiesene Fahrt wird mit dem Grund auf der Fehlerausgabe gemeldet.\n";
+        break;
+    case Command::Import:
+        text = "Aufruf: kilometerwart-cli import --vehicle N DATEI\n"
+               "\n"
+               "Trägt jede Zeile der CSV-Datei als Fahrt des Fahrzeugs N (1 bis 4) ein, nach denselben\n"
+               "Regeln wie das Fahrtenbuch. Kopfzeile: Datum;Start-km;End-km;Text1;Text2\n"
+               "Trennzeichen Semikolon, Datum TT.MM.JJJJ, UTF-8 oder Windows-1252.\n"
+               "Jede abgewiesene Zeile wird als \"Zeile N: Grund\" auf der Fehlerausgabe gemeldet;\n"
+               "die übrigen Fahrten werden gemeinsam gespeichert.\n";
+        break;
+    case Command::Pdf:
+        text = "Aufruf: kilometerwart-cli pdf --vehicle N --year JJJJ AUSGABE.pdf\n"
+               "\n"
+               "Speichert das gedruckte Fahrtenbuch des Fahrzeugs N (1 bis 4) im Jahr JJJJ als PDF.\n";
+        break;
+    case Command::Vehicles:
+        text = "Aufruf: kilometerwart-cli vehicles\n"
+               "\n"
+               "Zeigt die vier Fahrzeugnamen, eine Zeile je Fahrzeug: \"1 Name\".\n";
+        break;
+    }
+    return text + std::string(kCommon);
+}
+
+} // namespace kw::cli

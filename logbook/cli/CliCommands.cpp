@@ -1,0 +1,177 @@
+#include "logbook/cli/CliCommands.h"
+
+#include "logbook/cli/CliArguments.h"
+#include "logbook/cli/CliPdf.h"
+#include "logbook/cli/CliTripFile.h"
+#include "logbook/core/CsvTripListExport.h"
+#include "logbook/core/FillTripList.h"
+#include "logbook/core/FixedText.h"
+#include "logbook/core/Numbers.h"
+#include "logbook/core/Parameters.h"
+#include "logbook/core/ProgramPaths.h"
+#include "logbook/core/TripFile.h"
+#include "logbook/core/TripImport.h"
+#include "runtime/os/Os.h"
+
+#include <ostream>
+
+namespace kw::cli {
+namespace {
+
+// Notices of the parameter file go to standard error; there is nobody to answer them.
+class ErrorStreamNotices final : public NoticePresenter {
+public:
+    explicit ErrorStreamNotices(std::ostream& err) : err_(err) {}
+    bool Show(const Notice& notice) override {
+        err_ << JoinNoticeLines(notice) << '\n';
+        return true;
+    }
+
+private:
+    std::ostream& err_;
+};
+
+ProgramPaths PathsFor(const Arguments& arguments, os::Os& os) {
+    if (!arguments.dataFolder) {
+        return MakeProgramPaths(FindDataFolder(os, IsPortable(os.CommandLine())));
+    }
+    std::string folder = *arguments.dataFolder;
+    if (folder.back() != os.Separator() && folder.back() != '/') {
+        folder += os.Separator();
+    }
+    return MakeProgramPaths(folder);
+}
+
+int Fail(std::ostream& err, const std::string& message) {
+    err << message << '\n';
+    return kExitFailed;
+}
+
+// The year's list, read as the logbook window reads it.
+int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& list, std::ostream& err) {
+    TripFile file;
+    if (std::string error = OpenTripFile(file, paths.tripFileName, false); !error.empty()) {
+        return Fail(err, error);
+    }
+    if (const int error =
+            FillTripList(file, static_cast<std::int16_t>(arguments.vehicle), arguments.year, list);
+        error != 0) {
+        return Fail(err, JoinNoticeLines(ListReadNotice(error)));
+    }
+    return kExitDone;
+}
+
+int RunList(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
+    TripList list;
+    if (const int code = ReadList(arguments, paths, list, err); code != kExitDone) {
+        return code;
+    }
+    out << TripListCsv(list, "\n") << std::flush;
+    return out ? kExitDone : kExitFailed;
+}
+
+int RunAdd(const Arguments& arguments, const ProgramPaths& paths, std::ostream& err) {
+    TripFile file;
+    if (std::string error = OpenTripFile(file, paths.tripFileName, true); !error.empty()) {
+        return Fail(err, error);
+    }
+    const AddTripResult result =
+        AddTrip(file, static_cast<std::int16_t>(arguments.vehicle),
+                {arguments.date, arguments.start, arguments.end, arguments.text1, arguments.text2});
+    if (!result.error.empty()) {
+        return Fail(err, result.error);
+    }
+    if (!result.stored) {
+        err << result.refusal << '\n';
+        return kExitRefused;
+    }
+    return kExitDone;
+}
+
+int RunImport(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
+    TripFile file;
+    if (std::string error = OpenTripFile(file, paths.tripFileName, true); !error.empty()) {
+        return Fail(err, error);
+    }
+    const TripImportResult result =
+        ImportTripsFromFile(file, static_cast<std::int16_t>(arguments.vehicle), arguments.file);
+    if (!result.error.empty()) {
+        return Fail(err, result.error);
+    }
+    for (const TripRefusal& refusal : result.refusals) {
+        err << RefusalLine(refusal) << '\n';
+    }
+    const auto refused = static_cast<std::int64_t>(result.refusals.size());
+    out << FormatWhole(result.stored) << (result.stored == 1 ? " Fahrt" : " Fahrten") << " gespeichert, "
+        << FormatWhole(refused) << (refused == 1 ? " Zeile" : " Zeilen") << " abgewiesen.\n";
+    return refused == 0 ? kExitDone : kExitRefused;
+}
+
+int RunPdf(const Arguments& arguments, const ProgramPaths& paths, std::ostream& err) {
+    TripList list;
+    if (const int code = ReadList(arguments, paths, list, err); code != kExitDone) {
+        return code;
+    }
+    ErrorStreamNotices notices(err);
+    Parameters parameters;
+    if (!ReadParameters(paths.parameterFileName, parameters, notices)) {
+        return kExitFailed;
+    }
+    if (std::string error =
+            WriteLogbookPdfFile(arguments.file, list, arguments.year, parameters, arguments.vehicle);
+        !error.empty()) {
+        return Fail(err, error);
+    }
+    return kExitDone;
+}
+
+int RunVehicles(const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
+    ErrorStreamNotices notices(err);
+    Parameters parameters;
+    if (!ReadParameters(paths.parameterFileName, parameters, notices)) {
+        return kExitFailed;
+    }
+    for (int n = 1; n <= 4; ++n) {
+        const auto& name = parameters.VehicleName[static_cast<std::size_t>(n - 1)];
+        const std::string_view trimmed = TrimTrailingBlanks({name.data(), name.size()});
+        // As the vehicle buttons of the logbook window name them.
+        out << n << (trimmed.empty() ? ". Auto" : " - " + Cp1252ToUtf8(trimmed)) << '\n';
+    }
+    out << std::flush;
+    return out ? kExitDone : kExitFailed;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, os::Os& os, std::ostream& out, std::ostream& err) {
+    const ParseResult parsed = ParseArguments(args);
+    const Arguments& arguments = parsed.arguments;
+    if (!parsed.error.empty()) {
+        const std::string_view command = CommandName(arguments.command);
+        err << parsed.error << "\nHilfe: kilometerwart-cli " << command << (command.empty() ? "" : " ")
+            << "--help\n";
+        return kExitFailed;
+    }
+    if (arguments.help) {
+        out << HelpText(arguments.command);
+        return kExitDone;
+    }
+    const ProgramPaths paths = PathsFor(arguments, os);
+    switch (arguments.command) {
+    case Command::List:
+        return RunList(arguments, paths, out, err);
+    case Command::Add:
+        return RunAdd(arguments, paths, err);
+    case Command::Import:
+        return RunImport(arguments, paths, out, err);
+    case Command::Pdf:
+        return RunPdf(arguments, paths, err);
+    case Command::Vehicles:
+        return RunVehicles(paths, out, err);
+    case Command::None:
+        break;
+    }
+    return kExitFailed;
+}
+
+} // namespace kw::cli

@@ -1,0 +1,49 @@
+#include "logbook/cli/CliPdf.h"
+
+#include "logbook/print/PrintLogbook.h"
+
+#include <QGuiApplication>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <system_error>
+
+namespace kw::cli {
+namespace {
+
+// The report paints with fonts, which need a GUI application, though no window is ever shown.
+std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
+    if (QCoreApplication::instance() != nullptr) {
+        return nullptr;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    static int argc = 1;
+    static char name[] = "kilometerwart-cli";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
+
+std::string WriteLogbookPdfFile(const std::string& path, const TripList& list, int year,
+                                const Parameters& parameters, int vehicle) {
+    const std::unique_ptr<QGuiApplication> application = EnsureGuiApplication();
+    const auto& name = parameters.VehicleName[static_cast<std::size_t>(vehicle - 1)];
+    // Written beside the target first, so that a failure never leaves half a PDF in place of a whole one.
+    const std::string part = path + ".part";
+    std::error_code error;
+    const bool written =
+        WriteLogbookPdf(QString::fromStdString(part), list, year, std::string_view(name.data(), name.size()));
+    if (written) {
+        std::filesystem::rename(part, path, error);
+    }
+    if (!written || error) {
+        std::filesystem::remove(part, error);
+        return "Die Datei \"" + path + "\" kann nicht geschrieben werden.";
+    }
+    return {};
+}
+
+} // namespace kw::cli
