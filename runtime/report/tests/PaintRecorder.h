@@ -83,7 +83,14 @@ public:
     void drawPath(const QPainterPath& path) override {
         Shape(painter()->combinedTransform().map(path).boundingRect());
     }
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override {
+        if (mode == PolylineMode) {
+            const QTransform t = painter()->combinedTransform();
+            for (int i = 1; i < count; ++i) {
+                pages.back().lines.push_back(t.map(QLineF(points[i - 1], points[i])));
+            }
+            return;
+        }
         QPolygonF polygon;
         for (int i = 0; i < count; ++i) {
             polygon << points[i];

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "logbook/core/TripList.h"
+#include "runtime/report/Report.h"
+
+#include <QString>
+#include <string_view>
+
+namespace kw {
+
+inline constexpr int kTripBand = -1;
+inline constexpr int kTotalsBand = -2;
+inline constexpr int kRowBackground = 6;
+inline const QColor kShadedRow(224, 224, 224);
+inline const QColor kPlainRow(255, 255, 255);
+
+// "Fahrtenbuch 2014 für Firmenwagen": the year and the vehicle's 15-character name (Windows-1252,
+// blank-padded); trailing blanks do not show, so a vehicle without a name gives "... für".
+QString LogbookTitle(int year, std::string_view vehicleName15);
+
+// The texts the trip band prints for one row of the list.
+struct RowTexts {
+    QString date; // blank for a gap row
+    QString startKm;
+    QString endKm;
+    QString text1;
+    QString kmPrivate;
+    QString kmBusiness;
+    QString text2;
+};
+RowTexts LogbookRowTexts(const TripListRow& row);
+
+// The report layout P18$REP, bound to the variables of this object. Producing the pages needs no window,
+// so the same pages serve the preview, the printer and a PDF file.
+class LogbookReport {
+public:
+    LogbookReport();
+
+    // Every page of the year's logbook into the page list, which is emptied first.
+    void Produce(const TripList& list, int year, std::string_view vehicleName15);
+
+    Report& report() { return report_; }
+    const QString& ReportTitle() const { return reportTitle_; }
+
+private:
+    QString reportTitle_;
+    bool shadeNextRow_ = false;
+    RowTexts row_;
+    QString sumPrivate_;
+    QString sumBusiness_;
+    QString percentPrivate_;
+    QString percentBusiness_;
+    Report report_; // last: its controls read the members above
+};
+
+} // namespace kw
