@@ -1,0 +1,73 @@
+#include "logbook/windows/StartInfoWindow.h"
+
+#include "logbook/windows/InfoLabels.h"
+#include "runtime/window/DialogUnits.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+namespace kw {
+
+StartInfoWindow::StartInfoWindow(std::chrono::milliseconds lifetime)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("StartInfoWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Kilometer-Wart"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/car18.svg")));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    const DialogUnits units(font());
+    setFixedSize(units.ToPixels(QSize(258, 150)));
+
+    AddInfoLabel(this, units, {.objectName = "slogan", .text = kSlogan, .y = 40, .width = 258});
+    AddInfoLabel(this, units,
+                 {.objectName = "version", .text = kVersionText, .x = 42, .y = 128, .colour = kInfoGrey});
+
+    lifetime_.setSingleShot(true);
+    lifetime_.setInterval(lifetime);
+    connect(&lifetime_, &QTimer::timeout, this, &QWidget::close);
+}
+
+void StartInfoWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!lifetime_.isActive())
+        lifetime_.start();
+}
+
+void StartInfoWindow::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), StartPicture());
+    painter.setPen(QPen(kInfoGrey, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+void StartInfoWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
+        close();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void StartInfoWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+StartInfoWindow* ShowStartInfo(std::chrono::milliseconds lifetime) {
+    auto* window = new StartInfoWindow(lifetime);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    return window;
+}
+
+} // namespace kw
