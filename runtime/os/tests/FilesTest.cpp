@@ -19,7 +19,8 @@ protected:
 };
 
 TEST_F(Files, WriteReadSizeCopyAndRemove) {
-    const std::string content("Fahrt\0nach K\xC3\xB6ln\n", 20);
+    static const char kBytes[] = "Fahrt\0nach K\xC3\xB6ln\n";
+    const std::string content(kBytes, sizeof kBytes - 1);
     const std::string file = Path("a.dat");
     EXPECT_FALSE(os->FileExists(file));
     EXPECT_EQ(os->ReadWholeFile(file), std::nullopt);
@@ -28,7 +29,7 @@ TEST_F(Files, WriteReadSizeCopyAndRemove) {
     ASSERT_TRUE(os->WriteWholeFile(file, content));
     EXPECT_TRUE(os->FileExists(file));
     EXPECT_EQ(os->ReadWholeFile(file), content);
-    EXPECT_EQ(os->FileSize(file), 20);
+    EXPECT_EQ(os->FileSize(file), 17);
 
     ASSERT_TRUE(os->WriteWholeFile(file, "kurz"));
     EXPECT_EQ(os->ReadWholeFile(file), "kurz");
