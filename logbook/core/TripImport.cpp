@@ -16,13 +16,21 @@ namespace {
 
 constexpr char kNothingStored[] = "Es wurde keine Fahrt gespeichert.";
 
-// The same checks, in the same order, as the take-over of the logbook window.
-std::optional<Notice> CheckTrip(TripFile& file, std::int16_t vehicle, const TripRecord& trip) {
+// The same checks, in the same order, as the take-over of the logbook window. A search that the trip
+// file could not answer leaves its code in searchError: that is no refusal of the trip.
+std::optional<Notice> CheckTrip(TripFile& file, std::int16_t vehicle, const TripRecord& trip,
+                                int& searchError) {
+    searchError = 0;
     std::optional<Notice> refusal = CheckRequiredFields(trip);
     if (!refusal) {
-        refusal = CheckAgainstStoredTrips(file, vehicle, trip);
+        refusal = CheckAgainstStoredTrips(file, vehicle, trip, &searchError);
     }
     return refusal;
+}
+
+std::string ReadFailed(int error) {
+    return "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode " + FormatWhole(error) +
+           ". " + kNothingStored;
 }
 
 std::string StoreFailed(int error) {
@@ -97,7 +105,12 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
             result.refusals.push_back({row.line, std::move(message)});
             continue;
         }
-        if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip)) {
+        int searchError = 0;
+        if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip, searchError)) {
+            if (searchError != 0) {
+                file.RollbackBatch();
+                return Failed(ReadFailed(searchError), searchError);
+            }
             result.refusals.push_back({row.line, JoinNoticeLines(*refusal)});
             continue;
         }
@@ -154,8 +167,14 @@ AddTripResult AddTrip(TripFile& file, std::int16_t vehicle, const std::array<std
     if (!result.refusal.empty()) {
         return result;
     }
-    if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip)) {
-        result.refusal = JoinNoticeLines(*refusal);
+    int searchError = 0;
+    if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip, searchError)) {
+        if (searchError != 0) {
+            result.error = "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode " +
+                           FormatWhole(searchError) + '.';
+        } else {
+            result.refusal = JoinNoticeLines(*refusal);
+        }
         return result;
     }
     if (const int error = file.Add(trip); error != 0) {

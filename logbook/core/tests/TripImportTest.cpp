@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,26 @@ TEST(TripImportDeathTest, ProcessDyingInTheMiddleStoresNothing) {
     TripFile file;
     ASSERT_EQ(file.Open(path), 0);
     EXPECT_EQ(CountTrips(file, 1, 2014), 0);
+}
+
+// Another writer holds the file (as a second program would through SQLite): the import stores
+// nothing, and runs whole once the file is free.
+TEST(TripImport, FileHeldByAnotherWriterStoresNothing) {
+    const std::string csv = ConsecutiveTrips(3);
+    test::TripFileFolder folder;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(folder.path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const TripImportResult held = ImportTrips(folder.file, 1, csv);
+    EXPECT_EQ(
+        held.error,
+        "Die Fahrten konnten nicht gespeichert werden - Fehlercode 5. Es wurde keine Fahrt gespeichert.");
+    EXPECT_EQ(held.fileError, 5);
+    EXPECT_EQ(held.stored, 0);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(CountTrips(folder.file, 1, 2014), 0);
+    EXPECT_EQ(ImportTrips(folder.file, 1, csv).stored, 3);
 }
 
 TEST(TripImport, SummaryNoticeCountsStoredAndRefusedRows) {
