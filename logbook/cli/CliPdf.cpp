@@ -3,6 +3,7 @@
 #include "logbook/print/PrintLogbook.h"
 
 #include <QGuiApplication>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string_view>
@@ -10,6 +11,14 @@
 
 namespace kw::cli {
 namespace {
+
+// Qt's chatter about the desktop session (no runtime folder and the like) would only disturb a
+// script reading standard error; what makes the PDF fail is reported by the command itself.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+}
 
 // The report paints with fonts, which need a GUI application, though no window is ever shown.
 std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
@@ -19,6 +28,7 @@ std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    qInstallMessageHandler(QuietMessages);
     static int argc = 1;
     static char name[] = "kilometerwart-cli";
     static char* argv[] = {name, nullptr};
