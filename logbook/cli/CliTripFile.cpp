@@ -9,7 +9,11 @@ std::string OpenTripFile(TripFile& file, const std::string& path, bool forWritin
     const auto open = [&] { return forWriting ? file.Open(path) : file.OpenForReading(path); };
     int error = open();
     if (error == keyed::kFileNotFound) {
-        if (const int created = TripFile::Create(path); created != 0 && created != keyed::kAccessDenied) {
+        const int created = TripFile::Create(path);
+        if (created == keyed::kFileNotFound) {
+            return "Die Datei \"" + path + "\" kann nicht angelegt werden: Der Ordner ist nicht vorhanden.";
+        }
+        if (created != 0 && created != keyed::kAccessDenied) {
             return "Die Datei \"" + path + "\" kann nicht angelegt werden - Fehlercode " +
                    FormatWhole(created) + '.';
         }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kw::cli::test {
+
+struct Outcome {
+    int exitCode = -1; // -1 when the program did not end normally
+    std::string out;
+    std::string err;
+};
+
+// Runs the program as a process of its own, in folder cwd when given; standard output and error go
+// through files in scratchFolder.
+Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& scratchFolder, const std::string& cwd = {});
+
+} // namespace kw::cli::test

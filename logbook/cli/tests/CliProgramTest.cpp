@@ -1,0 +1,299 @@
+#include "logbook/cli/tests/CliProcess.h"
+#include "logbook/core/Dates.h"
+#include "logbook/core/FillTripList.h"
+#include "logbook/core/FixedText.h"
+#include "logbook/core/Parameters.h"
+#include "logbook/core/TripFile.h"
+#include "logbook/print/LogbookReport.h"
+#include "runtime/os/Os.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kw::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+constexpr char kProgram[] = KW_CLI_PROGRAM;
+
+class AnswerOk final : public NoticePresenter {
+public:
+    bool Show(const Notice&) override { return true; }
+};
+
+int CountTrips(const std::string& tripFile, std::int16_t vehicle, int year) {
+    TripFile file;
+    EXPECT_EQ(file.OpenForReading(tripFile), 0);
+    int count = 0;
+    file.ForEachTripOfYear(vehicle, year, [&count](const TripRecord&) { ++count; });
+    return count;
+}
+
+class CliProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kw-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        data_ = (folder_ / "daten").string() + "/";
+        fs::create_directory(data_);
+        ::setenv("KILOMETERWART_HIVE", (folder_ / "hive.txt").c_str(), 1);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    // The program with the test's data folder.
+    test::Outcome Cli(Args args) const {
+        args.insert(args.begin(), {"--data-folder", data_});
+        return test::RunProgram(kProgram, args, folder_.string());
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        const std::string path = (folder_ / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string TripFileName() const { return data_ + "Kilometerwart.dat"; }
+
+    fs::path folder_;
+    std::string data_;
+};
+
+TEST_F(CliProgram, HelpOnEveryLevelAndWrongArguments) {
+    struct Case {
+        Args args;
+        int exitCode;
+        std::string outStart;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Aufruf: kilometerwart-cli [--data-folder ORDNER] BEFEHL", ""},
+        {{"list", "--help"}, 0, "Aufruf: kilometerwart-cli list --vehicle N --year JJJJ\n", ""},
+        {{"add", "--help"}, 0, "Aufruf: kilometerwart-cli add --vehicle N --date TT.MM.JJJJ", ""},
+        {{"import", "--vehicle", "1", "--help"},
+         0,
+         "Aufruf: kilometerwart-cli import --vehicle N DATEI\n",
+         ""},
+        {{"pdf", "--help"}, 0, "Aufruf: kilometerwart-cli pdf --vehicle N --year JJJJ AUSGABE.pdf\n", ""},
+        {{"vehicles", "--help"}, 0, "Aufruf: kilometerwart-cli vehicles\n", ""},
+        {{}, 2, "", "Es fehlt ein Befehl.\nHilfe: kilometerwart-cli --help\n"},
+        {{"list", "--vehicle", "9", "--year", "2014"},
+         2,
+         "",
+         "Das Fahrzeug muss 1, 2, 3 oder 4 sein, nicht \"9\".\nHilfe: kilometerwart-cli list --help\n"},
+        {{"add", "--vehicle", "1", "--date", "02.01.2014"},
+         2,
+         "",
+         "Die Option \"--start\" fehlt.\nHilfe: kilometerwart-cli add --help\n"},
+    };
+    for (const Case& c : cases) {
+        const test::Outcome outcome = Cli(c.args);
+        const std::string name = c.args.empty() ? "(nichts)" : c.args.front();
+        EXPECT_EQ(outcome.exitCode, c.exitCode) << name;
+        EXPECT_EQ(outcome.out.substr(0, c.outStart.size()), c.outStart) << name;
+        EXPECT_EQ(outcome.err, c.err) << name;
+    }
+    EXPECT_TRUE(fs::is_empty(data_)) << "neither help nor wrong arguments touch the data";
+}
+
+TEST_F(CliProgram, ImportedFileListsBackAsTheYearsList) {
+    const std::string csv =
+        Write("fahrten.csv", "\xEF\xBB\xBF"
+                             "Datum;Start-km;End-km;Text1;Text2\r\n"
+                             "02.01.2014;1000;1100;Büro;\"Kunde \"\"Müller\"\"; Köln\"\r\n"
+                             "05.01.2014;1100;1250;Lager;\r\n"
+                             "07.01.2014;1400;1420;Tankstelle;\r\n"
+                             "02.01.2015;1500;1600;Nächstes Jahr;\r\n");
+    const test::Outcome imported = Cli({"import", "--vehicle", "2", csv});
+    EXPECT_EQ(imported.exitCode, 0);
+    EXPECT_EQ(imported.out, "4 Fahrten gespeichert, 0 Zeilen abgewiesen.\n");
+    EXPECT_EQ(imported.err, "");
+    EXPECT_TRUE(fs::exists(TripFileName())) << "a missing trip file is created";
+
+    const test::Outcome listed = Cli({"list", "--vehicle", "2", "--year", "2014"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.err, "");
+    EXPECT_EQ(listed.out, "Datum;Start;Ende;Text;privat;Geschäft;Text2\n"
+                          "02.01.2014;1000;1100;Büro;;100;\"Kunde \"\"Müller\"\"; Köln\"\n"
+                          "05.01.2014;1100;1250;Lager;;150;\n"
+                          ";1250;1400;- privat -;150;;\n"
+                          "07.01.2014;1400;1420;Tankstelle;;20;\n"
+                          "Summe;;;;150;270;\n"
+                          "Anteil;;;;35,71;64,29;\n");
+    EXPECT_EQ(Cli({"list", "--vehicle", "1", "--year", "2014"}).out,
+              "Datum;Start;Ende;Text;privat;Geschäft;Text2\nSumme;;;;0;0;\nAnteil;;;;0,00;0,00;\n");
+}
+
+TEST_F(CliProgram, EachRefusedTripIsOneLineOnStandardError) {
+    ASSERT_EQ(Cli({"add", "--vehicle", "1", "--date", "10.01.2014", "--start", "1000", "--end", "1100",
+                   "--text1", "Büro", "--text2", "Kunde"})
+                  .exitCode,
+              0);
+    const std::string trip = " | 10.01.2014 / Start-km: 1000 / End-km: 1100 | Büro";
+    const std::string csv = Write("fahrten.csv", "Datum;Start-km;End-km;Text1;Text2\n"
+                                                 "12.01.2014;1100;1150;Kunde;\n"
+                                                 "12.01.2014;1050;1200;x;\n"
+                                                 "12.01.2014;1200;1300;;\n"
+                                                 "12.01.2014;1300;1400;Zu;viele;Spalten\n");
+    const test::Outcome imported = Cli({"import", "--vehicle", "1", csv});
+    EXPECT_EQ(imported.exitCode, 1);
+    EXPECT_EQ(imported.out, "1 Fahrt gespeichert, 3 Zeilen abgewiesen.\n");
+    EXPECT_EQ(imported.err,
+              "Zeile 3: Km falsch! Es ist bereits eine Fahrt eingetragen, die | den Start-km-Stand "
+              "1050 überschreitet:" +
+                  trip +
+                  "\n"
+                  "Zeile 4: Es müssen alle Felder ausgefüllt werden!\n"
+                  "Zeile 5: Zu viele Spalten (5 erwartet, 6 gefunden).\n");
+
+    struct Case {
+        Args args;
+        int exitCode;
+        std::string err;
+    };
+    const Case adds[] = {
+        {{"--date", "09.01.2014", "--start", "900", "--end", "1050", "--text1", "x"},
+         1,
+         "Km falsch! Es ist bereits eine Fahrt eingetragen, die | den End-km-Stand 1050 unterschreitet:" +
+             trip + "\n"},
+        {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", ""},
+         1,
+         "Es müssen alle Felder ausgefüllt werden!\n"},
+        {{"--date", "20.01.2014", "--start", "2100", "--end", "2000", "--text1", "x"},
+         1,
+         "Start-km muss kleiner/gleich End-km sein!\n"},
+        {{"--date", "31.02.2014", "--start", "2000", "--end", "2100", "--text1", "x"},
+         1,
+         "Feld \"Datum\": \"31.02.2014\" ist kein gültiges Datum (TT.MM.JJJJ).\n"},
+        {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", "x", "--text2", "Pfeil →"},
+         1,
+         "Feld \"Text2\": Das Zeichen \"→\" kann nicht gespeichert werden.\n"},
+        {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", "Straße"}, 0, ""},
+    };
+    for (const Case& c : adds) {
+        Args args = {"add", "--vehicle", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::Outcome added = Cli(args);
+        EXPECT_EQ(added.exitCode, c.exitCode) << c.err;
+        EXPECT_EQ(added.err, c.err);
+        EXPECT_EQ(added.out, "");
+    }
+    EXPECT_EQ(CountTrips(TripFileName(), 1, 2014), 3);
+}
+
+// The test process plays Kilometerwart: it holds the trip file as the logbook window does.
+TEST_F(CliProgram, WritingCommandsAreRefusedWhileKilometerwartHoldsTheFile) {
+    ASSERT_EQ(TripFile::Create(TripFileName()), 0);
+    TripFile logbook;
+    ASSERT_EQ(logbook.Open(TripFileName()), 0);
+    TripRecord trip;
+    ClearRecord(trip);
+    trip.AUTONR = 1;
+    trip.DATUM = PackDate(10, 1, 2014);
+    trip.STARTKM = 1000;
+    trip.ENDKM = 1100;
+    SetFixed(trip.TEXT1, "B\xFCro");
+    ASSERT_EQ(logbook.Add(trip), 0);
+
+    const std::string csv =
+        Write("fahrten.csv", "Datum;Start-km;End-km;Text1;Text2\n12.01.2014;1100;1150;K;\n");
+    const Args writers[] = {
+        {"add", "--vehicle", "1", "--date", "12.01.2014", "--start", "1100", "--end", "1150", "--text1", "K"},
+        {"import", "--vehicle", "1", csv},
+    };
+    for (const Args& args : writers) {
+        const test::Outcome refused = Cli(args);
+        EXPECT_EQ(refused.exitCode, 2) << args.front();
+        EXPECT_EQ(refused.err, "Kilometer-Wart ist bereits gestartet.\n") << args.front();
+        EXPECT_EQ(refused.out, "") << args.front();
+    }
+    // Reading goes on meanwhile.
+    const test::Outcome listed = Cli({"list", "--vehicle", "1", "--year", "2014"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Datum;Start;Ende;Text;privat;Geschäft;Text2\n"
+                          "10.01.2014;1000;1100;Büro;;100;\n"
+                          "Summe;;;;0;100;\n"
+                          "Anteil;;;;0,00;100,00;\n");
+    logbook.Close();
+    EXPECT_EQ(CountTrips(TripFileName(), 1, 2014), 1) << "nothing was written";
+    EXPECT_EQ(Cli(writers[0]).exitCode, 0) << "stored once the logbook has let go";
+}
+
+TEST_F(CliProgram, FilesThatCannotBeReadOrWrittenExitWithTwo) {
+    const std::string missing = (folder_ / "fehlt.csv").string();
+    const std::string wrongHeader = Write("liste.csv", "Datum;Start;Ende;Text;privat;Geschäft;Text2\n");
+    const std::string noFolder = (folder_ / "fehlt").string() + "/";
+    const std::string pdfInNoFolder = noFolder + "fahrtenbuch.pdf";
+    struct Case {
+        Args args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"import", "--vehicle", "1", missing},
+         "Die Datei \"" + missing + "\" kann nicht gelesen werden. Es wurde keine Fahrt gespeichert.\n"},
+        {{"import", "--vehicle", "1", wrongHeader},
+         "Zeile 1: Die erste Zeile muss die Kopfzeile \"Datum;Start-km;End-km;Text1;Text2\" sein. Es wurde "
+         "keine Fahrt gespeichert.\n"},
+        {{"pdf", "--vehicle", "1", "--year", "2014", pdfInNoFolder},
+         "Die Datei \"" + pdfInNoFolder + "\" kann nicht geschrieben werden.\n"},
+        {{"--data-folder", noFolder, "list", "--vehicle", "1", "--year", "2014"},
+         "Die Datei \"" + noFolder +
+             "Kilometerwart.dat\" kann nicht angelegt werden: Der Ordner ist nicht vorhanden.\n"},
+    };
+    for (const Case& c : cases) {
+        const Args args = c.args;
+        const test::Outcome outcome =
+            args.front() == "--data-folder" ? test::RunProgram(kProgram, args, folder_.string()) : Cli(args);
+        EXPECT_EQ(outcome.exitCode, 2) << c.err;
+        EXPECT_EQ(outcome.err, c.err);
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_FALSE(fs::exists(noFolder));
+    EXPECT_EQ(CountTrips(TripFileName(), 1, 2014), 0);
+}
+
+TEST_F(CliProgram, FindsTheDataFolderAsKilometerwartDoes) {
+    const Args add = {"add", "--vehicle", "1", "--date",  "02.01.2014", "--start",
+                      "1",   "--end",     "2", "--text1", "x"};
+    // Through the value "Common AppData" of the registry (the hive file here).
+    const fs::path appData = folder_ / "appdata";
+    fs::create_directories(appData / "Nordak" / "Kilometerwart");
+    ASSERT_TRUE(os::CreateSystemOs()->WriteRegistryValue(
+        os::RegistryRoot::LocalMachine,
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Common AppData",
+        appData.string()));
+    EXPECT_EQ(test::RunProgram(kProgram, add, folder_.string()).exitCode, 0);
+    EXPECT_EQ(CountTrips((appData / "Nordak" / "Kilometerwart" / "Kilometerwart.dat").string(), 1, 2014), 1);
+
+    // In portable mode: a program file whose name ends in USB keeps its data where it is started.
+    const fs::path portable = folder_ / "stick";
+    fs::create_directory(portable);
+    fs::create_symlink(kProgram, portable / "kilometerwart-cliUSB");
+    const test::Outcome outcome = test::RunProgram((portable / "kilometerwart-cliUSB").string(), add,
+                                                   folder_.string(), portable.string());
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(CountTrips((portable / "Kilometerwart.dat").string(), 1, 2014), 1);
+}
+
+TEST_F(CliProgram, VehiclesAreNumberedAsTheVehicleButtons) {
+    EXPECT_EQ(Cli({"vehicles"}).out, "1. Auto\n2. Auto\n3. Auto\n4. Auto\n");
+    Parameters parameters;
+    SetFixed(parameters.VehicleName[0].data(), 15, "Golf");
+    SetFixed(parameters.VehicleName[2].data(), 15, "Kombi M\xFCller");
+    AnswerOk notices;
+    ASSERT_TRUE(SaveParameters(data_ + "Para.dat", parameters, notices));
+    const test::Outcome outcome = Cli({"vehicles"});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out, "1 - Golf\n2. Auto\n3 - Kombi Müller\n4. Auto\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+} // namespace
+} // namespace kw::cli
