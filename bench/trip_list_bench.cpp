@@ -191,7 +191,10 @@ void Setup() {
     if (const int error = shared->file.Open(shared->path); error != 0) {
         Fail("Open: error " + std::to_string(error));
     }
-    if (sqlite3_open_v2(shared->path.c_str(), &shared->db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Without SQLite's per-call mutex, as the trip file itself opens it: the floor is the fastest
+    // plain reading of the same rows.
+    if (sqlite3_open_v2(shared->path.c_str(), &shared->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
         Fail("sqlite3_open_v2");
     }
     sqlite3_stmt* find =
@@ -242,12 +245,15 @@ void BM_FillTripList(benchmark::State& state) {
     MemoryCounters(state, list);
 }
 
-// The floor: one statement on the KEYDATUM index, each row's values copied out.
-void BM_FillTripList_SqliteFloor(benchmark::State& state) {
+// The floor: one statement on the KEYDATUM index, each row's values copied out. With `wholeRecord`
+// it also reads the columns a trip record has beyond the list's (order number, vehicle, reserved
+// bytes), as the trip file does for every record.
+void ReadYearPlain(benchmark::State& state, bool wholeRecord) {
     const int year = static_cast<int>(state.range(0));
-    sqlite3_stmt* statement = Prepare("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM " + shared->table +
-                                      " WHERE AUTONR = ?1 AND DATUM >= ?2 AND DATUM <= ?3"
-                                      " ORDER BY AUTONR, DATUM, STARTKM");
+    sqlite3_stmt* statement =
+        Prepare(std::string("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2") +
+                (wholeRecord ? ", LFDNR, INTERN, AUTONR, EXTRA" : "") + " FROM " + shared->table +
+                " WHERE AUTONR = ?1 AND DATUM >= ?2 AND DATUM <= ?3 ORDER BY AUTONR, DATUM, STARTKM");
     struct Plain {
         std::uint32_t date;
         std::int32_t start, end;
@@ -271,6 +277,12 @@ void BM_FillTripList_SqliteFloor(benchmark::State& state) {
             if (n2 > 0) {
                 std::memcpy(row.text2, sqlite3_column_text(statement, 4), n2 < 60 ? n2 : 60);
             }
+            if (wholeRecord) {
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, 5));
+                benchmark::DoNotOptimize(sqlite3_column_blob(statement, 6));
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, 7));
+                benchmark::DoNotOptimize(sqlite3_column_blob(statement, 8));
+            }
         }
         sqlite3_reset(statement);
         count = rows.size();
@@ -280,8 +292,35 @@ void BM_FillTripList_SqliteFloor(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(count);
 }
 
+void BM_FillTripList_SqliteFloor(benchmark::State& state) {
+    ReadYearPlain(state, false);
+}
+void BM_FillTripList_SqliteFloorWholeRecord(benchmark::State& state) {
+    ReadYearPlain(state, true);
+}
+
+// Where the time goes: the trip file's reading of the year alone, without building the list.
+void BM_FillTripList_FileReadOnly(benchmark::State& state) {
+    const int year = static_cast<int>(state.range(0));
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        const int error =
+            shared->file.ForEachTripOfYear(1, year, [&sum](const TripRecord& trip) { sum += trip.ENDKM; });
+        if (error != 0) {
+            state.SkipWithError("reading failed");
+            break;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 BENCHMARK(BM_FillTripList)->Arg(kSmallYear)->Arg(kLargeYear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillTripList_SqliteFloor)->Arg(kSmallYear)->Arg(kLargeYear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTripList_SqliteFloorWholeRecord)
+    ->Arg(kSmallYear)
+    ->Arg(kLargeYear)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTripList_FileReadOnly)->Arg(kSmallYear)->Arg(kLargeYear)->Unit(benchmark::kMicrosecond);
 
 // --- The two checks against the trip before and the trip after -----------------------------------
 
@@ -367,7 +406,95 @@ void BM_TakeOver(benchmark::State& state) {
     MemoryCounters(state, list);
 }
 
+// The floor: the same work with plain statements on a connection of its own, as durable as the trip
+// file (rollback journal, synchronous FULL): the two seeks, one insert committed on its own, the
+// year read back.
+void BM_TakeOver_SqliteFloor(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(shared->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError("open");
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    auto prepare = [db](const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        return statement;
+    };
+    const std::string& t = shared->table;
+    const std::string columns = "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM " + t;
+    sqlite3_stmt* before =
+        prepare(columns + " WHERE AUTONR = ?1 AND STARTKM <= ?2 ORDER BY AUTONR DESC, STARTKM DESC LIMIT 1");
+    sqlite3_stmt* after =
+        prepare(columns + " WHERE AUTONR = ?1 AND ENDKM >= ?2 ORDER BY AUTONR, ENDKM LIMIT 1");
+    sqlite3_stmt* insert = prepare(
+        "INSERT INTO " + t + " (AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2) VALUES (?, ?, ?, ?, ?, '')");
+    sqlite3_stmt* year =
+        prepare("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM " + t +
+                " WHERE AUTONR = ?1 AND DATUM >= ?2 AND DATUM <= ?3 ORDER BY AUTONR, DATUM, STARTKM");
+    sqlite3_stmt* remove = prepare("DELETE FROM " + t + " WHERE AUTONR = ?1 AND STARTKM = ?2");
+    if (before == nullptr || after == nullptr || insert == nullptr || year == nullptr || remove == nullptr) {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    const std::int32_t start = shared->lastEndKm + 5;
+    const std::uint32_t date = PackDate(31, 12, kSmallYear);
+    std::int64_t sum = 0;
+    for (auto _ : state) {
+        sqlite3_bind_int(before, 1, 1);
+        sqlite3_bind_int(before, 2, start);
+        if (sqlite3_step(before) == SQLITE_ROW) {
+            sum += sqlite3_column_int(before, 3);
+        }
+        sqlite3_reset(before);
+        sqlite3_bind_int(after, 1, 1);
+        sqlite3_bind_int(after, 2, start + 20);
+        if (sqlite3_step(after) == SQLITE_ROW) {
+            sum += sqlite3_column_int(after, 2);
+        }
+        sqlite3_reset(after);
+        sqlite3_bind_int(insert, 1, 1);
+        sqlite3_bind_int64(insert, 2, date);
+        sqlite3_bind_int(insert, 3, start);
+        sqlite3_bind_int(insert, 4, start + 20);
+        sqlite3_bind_text(insert, 5, "Kundenbesuch K\xC3\xB6ln", -1, SQLITE_STATIC);
+        const int rc = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        if (rc != SQLITE_DONE) {
+            state.SkipWithError("insert");
+            break;
+        }
+        sqlite3_bind_int(year, 1, 1);
+        sqlite3_bind_int64(year, 2, PackDate(1, 1, kSmallYear));
+        sqlite3_bind_int64(year, 3, date);
+        while (sqlite3_step(year) == SQLITE_ROW) {
+            sum +=
+                sqlite3_column_int(year, 2) + sqlite3_column_bytes(year, 3) + sqlite3_column_bytes(year, 4);
+        }
+        sqlite3_reset(year);
+        benchmark::DoNotOptimize(sum);
+        state.PauseTiming();
+        sqlite3_bind_int(remove, 1, 1);
+        sqlite3_bind_int(remove, 2, start);
+        sqlite3_step(remove);
+        sqlite3_reset(remove);
+        state.ResumeTiming();
+    }
+    for (sqlite3_stmt* statement : {before, after, insert, year, remove}) {
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+}
+
 BENCHMARK(BM_TakeOver)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TakeOver_SqliteFloor)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
     ->Repetitions(9)
