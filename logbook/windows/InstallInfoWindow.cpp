@@ -7,11 +7,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 
 namespace kw {
 namespace {
 
+const QColor kBackground(240, 240, 232);
 const QColor kPublisherColour(120, 120, 104);
 const QColor kFolderColour(64, 96, 64);
 
@@ -22,10 +24,22 @@ struct WebSite {
 };
 
 constexpr WebSite kWebSites[] = {
-    {"site1", "www.nordak-software.de", 130, 96},
+    {"site1", "www.nordak-online.de", 130, 96},
     {"site2", "www.kilometer-wart.de", 135, 104},
-    {"site3", "www.nordak-freeware.de", 140, 112},
+    {"site3", "www.nordak-soft.de", 140, 112},
 };
+
+// The picture is narrower than the window: its right edge runs out into the background.
+QPixmap PictureOn(const QColor& background) {
+    QPixmap picture = StartPicture();
+    QPainter painter(&picture);
+    const qreal right = picture.deviceIndependentSize().width();
+    QLinearGradient fade(right - 36, 0, right, 0);
+    fade.setColorAt(0, Qt::transparent);
+    fade.setColorAt(1, background);
+    painter.fillRect(QRectF(right - 36, 0, 36, picture.deviceIndependentSize().height()), fade);
+    return picture;
+}
 
 // Keeps a window that would stick out of the screen on it, so it can always be seen and closed.
 QPoint OnScreen(QPoint at, QSize size, const QWidget* near) {
@@ -50,7 +64,7 @@ InstallInfoWindow::InstallInfoWindow(const QString& dataFolder, QWidget* logbook
     setWindowModality(logbookWindow != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     setFont(QFont(QStringLiteral("Arial"), 10));
     QPalette background = palette();
-    background.setColor(QPalette::Window, QColor(240, 240, 232));
+    background.setColor(QPalette::Window, kBackground);
     setPalette(background);
     setAutoFillBackground(true);
     const DialogUnits units(font());
@@ -58,7 +72,7 @@ InstallInfoWindow::InstallInfoWindow(const QString& dataFolder, QWidget* logbook
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("picture"));
-    picture->setPixmap(StartPicture());
+    picture->setPixmap(PictureOn(kBackground));
     picture->adjustSize();
     picture->move(0, 0);
 

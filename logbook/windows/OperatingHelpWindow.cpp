@@ -57,8 +57,9 @@ OperatingHelpWindow::OperatingHelpWindow(QWidget* owner)
     auto* picture = new QLabel;
     picture->setObjectName(QStringLiteral("instructionsPicture"));
     const int pageWidth = page_->width() - page_->verticalScrollBar()->sizeHint().width();
-    picture->setPixmap(QPixmap::fromImage(RenderInstructions(pageWidth, devicePixelRatioF())));
-    picture->adjustSize();
+    const QPixmap instructions = QPixmap::fromImage(RenderInstructions(pageWidth, devicePixelRatioF()));
+    picture->setPixmap(instructions);
+    picture->setFixedSize(instructions.deviceIndependentSize().toSize());
     page_->setWidget(picture);
 }
 

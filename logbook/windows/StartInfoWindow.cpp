@@ -39,7 +39,11 @@ void StartInfoWindow::showEvent(QShowEvent* event) {
 void StartInfoWindow::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(rect(), StartPicture());
+    // Filled without distortion: scaled to the width, cut at the bottom, where only road is.
+    const QPixmap picture = StartPicture();
+    const QSizeF scaled = picture.deviceIndependentSize().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    painter.drawPixmap(QRectF(QPointF((width() - scaled.width()) / 2, 0), scaled), picture,
+                       QRectF(picture.rect()));
     painter.setPen(QPen(kInfoGrey, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));

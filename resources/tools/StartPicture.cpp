@@ -248,11 +248,12 @@ void PaintTitle(QPainter& painter) {
 
 // The lower part fades towards the windows' light background, so the texts set on it stay readable.
 void PaintFade(QPainter& painter) {
-    QLinearGradient fade(0, 168, 0, kHeight);
+    constexpr double kTop = 148.0;
+    QLinearGradient fade(0, kTop, 0, kHeight);
     fade.setColorAt(0, QColor(240, 240, 232, 0));
-    fade.setColorAt(0.45, QColor(240, 240, 232, 120));
-    fade.setColorAt(1, QColor(240, 240, 232, 200));
-    painter.fillRect(QRectF(0, 168, kWidth, kHeight - 168), fade);
+    fade.setColorAt(0.35, QColor(240, 240, 232, 165));
+    fade.setColorAt(1, QColor(240, 240, 232, 225));
+    painter.fillRect(QRectF(0, kTop, kWidth, kHeight - kTop), fade);
 }
 
 } // namespace

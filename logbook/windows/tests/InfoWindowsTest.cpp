@@ -167,6 +167,8 @@ TEST_F(InstallInfoTest, ShowsItsTexts) {
     }
     for (const char* site : {"site1", "site2", "site3"})
         EXPECT_TRUE(window.findChild<QLabel*>(QString::fromLatin1(site))->text().startsWith("www.")) << site;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        EXPECT_TRUE(window.rect().contains(label->geometry())) << label->objectName().toStdString();
 }
 
 } // namespace

@@ -96,9 +96,11 @@ TEST_F(OperatingHelpTest, TitleAndNoSystemMenu) {
 TEST_F(OperatingHelpTest, InstructionsScrollVertically) {
     auto* page = owner.help->findChild<QScrollArea*>(QStringLiteral("instructions"));
     ASSERT_NE(page, nullptr);
+    const QImage instructions = OperatingHelpWindow::RenderInstructions(page->viewport()->width());
+    EXPECT_EQ(page->widget()->width(), page->viewport()->width());
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), instructions.height() - page->viewport()->height());
     EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
     EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
-    EXPECT_LE(page->widget()->width(), page->viewport()->width());
 }
 
 TEST(OperatingInstructions, BlackTextOnAWhitePage) {
