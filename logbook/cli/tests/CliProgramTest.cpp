@@ -7,10 +7,12 @@
 #include "logbook/print/LogbookReport.h"
 #include "runtime/os/Os.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,29 @@ int CountTrips(const std::string& tripFile, std::int16_t vehicle, int year) {
     int count = 0;
     file.ForEachTripOfYear(vehicle, year, [&count](const TripRecord&) { ++count; });
     return count;
+}
+
+// The output of a command run through the shell; empty when it could not run.
+std::string CommandOutput(const std::string& command) {
+    std::string output;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+            output.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+// The line with its runs of blanks made single blanks, without blanks at either end.
+std::string Simplified(const std::string& line) {
+    std::istringstream words(line);
+    std::string word, simplified;
+    while (words >> word) {
+        simplified += (simplified.empty() ? "" : " ") + word;
+    }
+    return simplified;
 }
 
 class CliProgram : public testing::Test {
@@ -293,6 +318,78 @@ TEST_F(CliProgram, VehiclesAreNumberedAsTheVehicleButtons) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out, "1 - Golf\n2. Auto\n3 - Kombi Müller\n4. Auto\n");
     EXPECT_EQ(outcome.err, "");
+}
+
+// The PDF holds the pages of the printed logbook: as many, each with its title and column heads, and
+// together every row of the list and the totals, in the list's order.
+TEST_F(CliProgram, PdfHoldsThePagesOfThePrintedLogbook) {
+    ASSERT_NE(CommandOutput("pdftotext -v 2>&1"), "") << "pdftotext (poppler-utils) is needed";
+    std::string csv = "Datum;Start-km;End-km;Text1;Text2\n";
+    for (int i = 0; i < 80; ++i) {
+        const int start = 1000 + 15 * i;
+        csv += FormatDate(PackDate(i % 28 + 1, i / 28 + 1, 2014)) + ';' + std::to_string(start) + ';' +
+               std::to_string(start + 10) + ";Fahrt Nr. " + std::to_string(i + 1) + ';' +
+               (i % 2 == 0 ? "Kunde Müller" : "") + '\n';
+    }
+    ASSERT_EQ(Cli({"import", "--vehicle", "3", Write("fahrten.csv", csv)}).exitCode, 0);
+    Parameters parameters;
+    SetFixed(parameters.VehicleName[2].data(), 15, "Golf");
+    AnswerOk notices;
+    ASSERT_TRUE(SaveParameters(data_ + "Para.dat", parameters, notices));
+
+    const std::string pdf = (folder_ / "Fahrtenbuch 2014.pdf").string();
+    const test::Outcome outcome = Cli({"pdf", "--vehicle", "3", "--year", "2014", pdf});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.out, "");
+
+    TripList list;
+    {
+        TripFile file;
+        ASSERT_EQ(file.OpenForReading(TripFileName()), 0);
+        ASSERT_EQ(FillTripList(file, 3, 2014, list), 0);
+    }
+    LogbookReport printed;
+    printed.Produce(list, 2014, "Golf           ");
+    const std::size_t pages = printed.report().Pages().size();
+    ASSERT_GT(pages, 1u);
+    EXPECT_NE(CommandOutput("pdfinfo '" + pdf + "'").find("Pages:           " + std::to_string(pages) + "\n"),
+              std::string::npos);
+
+    std::vector<std::string> expected;
+    for (const TripListRow& row : list.rows) {
+        const RowTexts texts = LogbookRowTexts(row);
+        std::string line;
+        for (const QString& text :
+             {texts.date, texts.startKm, texts.endKm, texts.text1, texts.kmPrivate, texts.kmBusiness}) {
+            if (!text.trimmed().isEmpty()) {
+                line += (line.empty() ? "" : " ") + text.trimmed().toStdString();
+            }
+        }
+        expected.push_back(Simplified(line));
+        if (!texts.text2.trimmed().isEmpty()) {
+            expected.push_back(texts.text2.trimmed().toStdString());
+        }
+    }
+    expected.push_back(std::to_string(list.SumPrivate) + ' ' + std::to_string(list.SumBusiness));
+    expected.push_back(PercentPrivatePrinted(list) + ' ' + PercentBusinessPrinted(list));
+
+    std::vector<std::string> rows;
+    for (std::size_t page = 1; page <= pages; ++page) {
+        std::istringstream text(CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                              std::to_string(page) + " '" + pdf + "' -"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(text, line);) {
+            if (!Simplified(line).empty()) {
+                lines.push_back(Simplified(line));
+            }
+        }
+        ASSERT_GE(lines.size(), 2u) << "page " << page;
+        EXPECT_EQ(lines[0], "Fahrtenbuch 2014 für Golf Seite " + std::to_string(page));
+        EXPECT_EQ(lines[1], "Startkm Endkm km priv. Gesch.");
+        rows.insert(rows.end(), lines.begin() + 2, lines.end());
+    }
+    EXPECT_EQ(rows, expected);
 }
 
 } // namespace
