@@ -193,6 +193,10 @@ TEST_F(ShowNoticeTest, AnswersOfThePerson) {
             EXPECT_EQ(w.windowModality(), Qt::WindowModal);
             EXPECT_LE((w.geometry().center() - caller_.frameGeometry().center()).manhattanLength(), 2);
             c.act(w);
+            if (w.isVisible()) {
+                ADD_FAILURE() << c.name << ": the notice is still open";
+                w.done(2);
+            }
         });
         EXPECT_EQ(ShowNotice("Frage", "", "", "", true, true, &caller_), c.expected) << c.name;
         EXPECT_TRUE(keysClearedWhileShown) << c.name;
