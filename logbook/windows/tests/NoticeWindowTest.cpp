@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace kw {
 namespace {
@@ -34,6 +35,10 @@ struct LayoutCase {
     int okX;
     int cancelX; // 0: no "Abbruch"
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoticeLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
 
