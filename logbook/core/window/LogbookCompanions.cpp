@@ -1,9 +1,24 @@
 #include "logbook/core/window/LogbookCompanions.h"
 
+#include "logbook/windows/InstallInfoWindow.h"
+#include "logbook/windows/OperatingHelpWindow.h"
+#include "logbook/windows/StartInfoWindow.h"
+#include "logbook/windows/VehicleNameEditor.h"
+
+#include <QString>
+
 namespace kw {
 
 LogbookCompanions DefaultCompanions() {
     LogbookCompanions companions;
+    companions.showStartInfo = [](QWidget*) { ShowStartInfo(); };
+    companions.showInstallInfo = [](QWidget* logbook, const std::string& dataFolder) {
+        ShowInstallInfo(logbook, QString::fromStdString(dataFolder));
+    };
+    companions.showOperatingHelp = [](QWidget* logbook) -> QWidget* { return ShowOperatingHelp(logbook); };
+    companions.editVehicleName = [](QWidget* logbook, int vehicle, std::array<char, 15>& name) {
+        EditVehicleName(logbook, vehicle, name);
+    };
     return companions;
 }
 

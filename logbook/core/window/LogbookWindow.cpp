@@ -376,8 +376,10 @@ void WinFahrtenbuch::ArrangeBottomRow() {
 
 void WinFahrtenbuch::RefreshVehicleCaptions() {
     for (int n = 1; n <= 4; ++n) {
-        const auto& name = params_.VehicleName[static_cast<std::size_t>(n - 1)];
-        const std::string_view trimmed = TrimmedFixed(name.data(), name.size());
+        std::string name(params_.VehicleName[static_cast<std::size_t>(n - 1)].data(), 15);
+        // Blank-padded as stored; a name never filled holds zero bytes, which count as blanks too.
+        std::replace(name.begin(), name.end(), '\0', ' ');
+        const std::string_view trimmed = TrimTrailingBlanks(name);
         QString caption = QStringLiteral("&") + QString::number(n);
         if (IsBlank(trimmed)) {
             caption += QStringLiteral(". Auto");

@@ -1,0 +1,159 @@
+#include "logbook/core/window/tests/LogbookFixture.h"
+
+#include <QFile>
+
+namespace kw::test {
+namespace {
+
+class LogbookSwitchTest : public LogbookFixture {
+protected:
+    void StoreTwoYears() {
+        Store(Trip(1, PackDate(3, 3, 2013), 500, 600, "Alt"));
+        Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Neu A"));
+        Store(Trip(1, PackDate(9, 1, 2014), 1200, 1300, "Neu B"));
+        Store(Trip(2, PackDate(4, 1, 2014), 7000, 7070, "Zweiter Wagen"));
+    }
+    bool Marked(int vehicle) const {
+        return Find<QPushButton>(qPrintable(QStringLiteral("vehicleButton%1").arg(vehicle)))->isChecked();
+    }
+    void ExpectOnlyMarked(int vehicle) const {
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_EQ(Marked(n), n == vehicle) << "vehicle " << n;
+        }
+    }
+};
+
+TEST_F(LogbookSwitchTest, VehicleButtonsActAsRadioButtonsAndSaveTheChoice) {
+    StoreTwoYears();
+    WinFahrtenbuch& window = OpenWindow(2014);
+    ASSERT_EQ(ListRows(), 3);
+
+    Click("vehicleButton2");
+    EXPECT_EQ(window.CurrentVehicle(), 2);
+    ExpectOnlyMarked(2);
+    ASSERT_EQ(ListRows(), 1);
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("Zweiter Wagen"));
+    EXPECT_EQ(window.EntryRecord().AUTONR, 2);
+    EXPECT_EQ(SavedParameters().CurrentVehicle, 2);
+
+    Click("vehicleButton4");
+    ExpectOnlyMarked(4);
+    EXPECT_EQ(ListRows(), 0);
+    EXPECT_EQ(SavedParameters().CurrentVehicle, 4);
+    EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(LogbookSwitchTest, FilledFieldRefusesChangeOfVehicleOrYear) {
+    struct Case {
+        const char* what;
+        std::function<void(LogbookSwitchTest&)> operate;
+    };
+    const Case cases[] = {
+        {"vehicle 2", [](LogbookSwitchTest& t) { t.Click("vehicleButton2"); }},
+        {"year down", [](LogbookSwitchTest& t) { t.Find<QSpinBox>("yearSpin")->stepDown(); }},
+        {"year typed", [](LogbookSwitchTest& t) { t.Find<QSpinBox>("yearSpin")->setValue(2020); }},
+    };
+    StoreTwoYears();
+    WinFahrtenbuch& window = OpenWindow(2014);
+    Type("startKmEdit", QStringLiteral("1500"));
+    for (const Case& c : cases) {
+        NoticeTestSeam::Reset();
+        NoticeTestSeam::SetNextAnswers({});
+        c.operate(*this);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Notices().size(), 1u) << c.what;
+        EXPECT_EQ(Notices()[0].lines[1],
+                  QStringLiteral("Zum Wechsel müssen die Datensatz-Eingabefelder leer sein."))
+            << c.what;
+        EXPECT_EQ(Notices()[0].lines[2],
+                  QStringLiteral("Bitte die Eingabefelder entweder löschen oder bestätigen."))
+            << c.what;
+        EXPECT_EQ(Find<QSpinBox>("yearSpin")->value(), 2014) << c.what;
+        EXPECT_EQ(window.ListedYear(), 2014) << c.what;
+        EXPECT_EQ(window.CurrentVehicle(), 1) << c.what;
+        ExpectOnlyMarked(1);
+        EXPECT_EQ(ListRows(), 3) << c.what;
+        EXPECT_EQ(Field("startKmEdit")->text(), QStringLiteral("1500")) << c.what;
+    }
+}
+
+TEST_F(LogbookSwitchTest, YearSpinFollowsEachStep) {
+    StoreTwoYears();
+    WinFahrtenbuch& window = OpenWindow(2014);
+    QSpinBox* spin = Find<QSpinBox>("yearSpin");
+    struct Step {
+        bool up;
+        int year;
+        int rows;
+    };
+    const Step steps[] = {
+        {false, 2013, 1}, {false, 2012, 0}, {true, 2013, 1}, {true, 2014, 3}, {true, 2015, 0}};
+    for (const Step& step : steps) {
+        step.up ? spin->stepUp() : spin->stepDown();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.ListedYear(), step.year);
+        EXPECT_EQ(ListRows(), step.rows) << step.year;
+    }
+    EXPECT_TRUE(Notices().empty());
+}
+
+TEST_F(LogbookSwitchTest, ChosenVehicleButtonNamesTheVehicle) {
+    QString nextName;
+    int edits = 0;
+    companions_.editVehicleName = [&](QWidget*, int vehicle, std::array<char, 15>& name) {
+        ++edits;
+        EXPECT_EQ(vehicle, 1);
+        std::string cp1252;
+        Utf8ToCp1252(nextName.toStdString(), cp1252);
+        SetFixed(name.data(), name.size(), cp1252);
+    };
+    WinFahrtenbuch& window = OpenWindow(2014);
+    struct Case {
+        const char* name;
+        const char* caption;
+    };
+    const Case cases[] = {{"Firmenwagen", "&1 - Firmenwagen"},
+                          {"  VW Käfer  ", "&1 -   VW Käfer"},
+                          {"Gelb & Grün", "&1 - Gelb && Grün"},
+                          {"", "&1. Auto"}};
+    for (const Case& c : cases) {
+        nextName = QString::fromUtf8(c.name);
+        Click("vehicleButton1");
+        EXPECT_EQ(Find<QPushButton>("vehicleButton1")->text(), QString::fromUtf8(c.caption));
+        ExpectOnlyMarked(1);
+        EXPECT_EQ(window.CurrentVehicle(), 1);
+        const Parameters saved = SavedParameters();
+        EXPECT_EQ(std::string(saved.VehicleName[0].data(), 15), [&] {
+            std::string cp1252;
+            Utf8ToCp1252(c.name, cp1252);
+            cp1252.resize(15, ' ');
+            return cp1252;
+        }()) << c.name;
+    }
+    EXPECT_EQ(edits, 4);
+    EXPECT_EQ(Find<QPushButton>("vehicleButton2")->text(), QStringLiteral("&2. Auto"));
+}
+
+TEST_F(LogbookSwitchTest, UnwritableParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
+    WinFahrtenbuch& window = OpenWindow(2014);
+    DoubleClickRow(0);
+    ASSERT_EQ(FileList(1, 2014).rows.size(), 0u);
+    // Para.dat overwritten by something that is not a parameter file.
+    QFile para(QString::fromStdString(parameterPath_));
+    ASSERT_TRUE(para.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    para.write(QByteArray(4096, 'x'));
+    para.close();
+    Click("vehicleButton2");
+    EXPECT_EQ(programEnds_, 1);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_FALSE(Notices().empty());
+    EXPECT_TRUE(Notices().back().lines[1].startsWith(
+        QStringLiteral("Zugriff auf die Datei \"Para.dat\" verweigert")));
+    const TripList stored = FileList(1, 2014);
+    ASSERT_EQ(stored.rows.size(), 1u);
+    EXPECT_EQ(stored.rows[0].STARTKM, 1000);
+}
+
+} // namespace
+} // namespace kw::test
