@@ -61,10 +61,12 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string_view WithoutBom(std::string_view bytes) {
+    return bytes.starts_with(kUtf8Bom) ? bytes.substr(kUtf8Bom.size()) : bytes;
+}
+
 DecodedCsv DecodeCsvBytes(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8Bom)) {
-        bytes.remove_prefix(kUtf8Bom.size());
-    }
+    bytes = WithoutBom(bytes);
     if (IsValidUtf8(bytes)) {
         return {std::string(bytes), CsvEncoding::Utf8};
     }

@@ -17,6 +17,9 @@ struct DecodedCsv {
 
 bool IsValidUtf8(std::string_view bytes);
 
+// The bytes without a UTF-8 byte order mark at their start.
+std::string_view WithoutBom(std::string_view bytes);
+
 // A file as spreadsheet programs write it: UTF-8 with or without a byte order mark, or Windows-1252
 // when the bytes are not valid UTF-8.
 DecodedCsv DecodeCsvBytes(std::string_view bytes);

@@ -14,6 +14,31 @@ struct CsvRecord {
     int textAfterQuoteField = -1; // index of a field with text after its closing quote, else -1
 };
 
+// Reads the records of a text one after the other. CRLF, LF and a lone CR all end a line; a line
+// break right before the end of the text does not start another record.
+class CsvReader {
+public:
+    explicit CsvReader(std::string_view text, char separator = ';') : text_(text), separator_(separator) {}
+
+    // The next record into `record`, whose storage is reused. False at the end of the text, and at a
+    // quoted field that the text never closes (UnclosedQuoteLine() then tells where it starts).
+    bool Next(CsvRecord& record);
+    // Line of a record whose quoted field is never closed; 0 while there is none.
+    int UnclosedQuoteLine() const { return unclosedQuoteLine_; }
+
+private:
+    bool AtLineEnd() const;
+    void SkipLineEnd();
+    void CountLines(std::string_view stretch);
+    bool ReadQuoted(std::string& field);
+
+    std::string_view text_;
+    char separator_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    int unclosedQuoteLine_ = 0;
+};
+
 struct CsvDocument {
     std::vector<CsvRecord> records;
     // Line where a quoted field starts that the text never closes; 0 when every quote is closed.
@@ -21,8 +46,7 @@ struct CsvDocument {
     int unclosedQuoteLine = 0;
 };
 
-// CRLF, LF and a lone CR all end a line. A line break right before the end of the text does not start
-// another record.
+// All records of the text at once.
 CsvDocument ParseCsv(std::string_view text, char separator = ';');
 
 } // namespace kw

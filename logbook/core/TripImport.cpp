@@ -75,25 +75,35 @@ std::string RefusalLine(const TripRefusal& refusal) {
 
 TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_view bytes,
                              const ImportProceed& proceed) {
-    const CsvDocument document = ParseCsv(DecodeCsvBytes(bytes).text);
-    if (document.unclosedQuoteLine != 0) {
-        return Failed("Zeile " + FormatWhole(document.unclosedQuoteLine) +
-                      ": Ein Anführungszeichen wird bis zum Dateiende nicht geschlossen. " + kNothingStored);
+    // Valid UTF-8 is read where it lies; only Windows-1252 needs a converted copy.
+    std::string converted;
+    std::string_view text = WithoutBom(bytes);
+    if (!IsValidUtf8(text)) {
+        converted = DecodeCsvBytes(text).text;
+        text = converted;
     }
-    if (document.records.empty()) {
-        return Failed(std::string("Die Datei ist leer. ") + kNothingStored);
+    CsvReader reader(text);
+    CsvRecord row;
+    const auto unclosedQuote = [&reader] {
+        return "Zeile " + FormatWhole(reader.UnclosedQuoteLine()) +
+               ": Ein Anführungszeichen wird bis zum Dateiende nicht geschlossen. " + kNothingStored;
+    };
+    if (!reader.Next(row)) {
+        return Failed(reader.UnclosedQuoteLine() != 0 ? unclosedQuote()
+                                                      : std::string("Die Datei ist leer. ") + kNothingStored);
     }
-    if (std::string header = CheckTripCsvHeader(document.records.front()); !header.empty()) {
+    if (std::string header = CheckTripCsvHeader(row); !header.empty()) {
         return Failed("Zeile 1: " + header + ' ' + kNothingStored);
     }
 
+    // One batch: a row that turns out broken at the end of the file, a stop or a crash leave the trip
+    // file as it was.
     if (const int error = file.BeginBatch(); error != 0) {
         return Failed(StoreFailed(error), error);
     }
     TripImportResult result;
     TripRecord trip;
-    for (std::size_t i = 1; i < document.records.size(); ++i) {
-        const CsvRecord& row = document.records[i];
+    while (reader.Next(row)) {
         if (proceed && !proceed(row.line)) {
             file.RollbackBatch();
             return Failed(std::string("Der Import wurde abgebrochen. ") + kNothingStored);
@@ -119,6 +129,10 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
             return Failed(StoreFailed(error), error);
         }
         ++result.stored;
+    }
+    if (reader.UnclosedQuoteLine() != 0) {
+        file.RollbackBatch();
+        return Failed(unclosedQuote());
     }
     if (const int error = file.CommitBatch(); error != 0) {
         file.RollbackBatch();
