@@ -52,7 +52,11 @@ bool OpenTripFile(os::Os& os, NoticePresenter& notices, StartupResult& result) {
 int CurrentYear() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return local.tm_year + 1900;
 }
 
