@@ -106,7 +106,9 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& cp1252) {
 
 void SetFixed(char* field, std::size_t size, std::string_view cp1252) {
     const std::size_t n = cp1252.size() < size ? cp1252.size() : size;
-    std::memcpy(field, cp1252.data(), n);
+    if (n > 0) { // an empty view may carry a null pointer, which memcpy must not get
+        std::memcpy(field, cp1252.data(), n);
+    }
     std::memset(field + n, ' ', size - n);
 }
 
