@@ -1,13 +1,12 @@
 #include "logbook/cli/CliPdf.h"
 
+#include "logbook/core/CsvFile.h"
 #include "logbook/print/PrintLogbook.h"
 
 #include <QGuiApplication>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 namespace kw::cli {
 namespace {
@@ -42,18 +41,10 @@ std::string WriteLogbookPdfFile(const std::string& path, const TripList& list, i
     const std::unique_ptr<QGuiApplication> application = EnsureGuiApplication();
     const auto& name = parameters.VehicleName[static_cast<std::size_t>(vehicle - 1)];
     // Written beside the target first, so that a failure never leaves half a PDF in place of a whole one.
-    const std::string part = path + ".part";
-    std::error_code error;
-    const bool written =
-        WriteLogbookPdf(QString::fromStdString(part), list, year, std::string_view(name.data(), name.size()));
-    if (written) {
-        std::filesystem::rename(part, path, error);
-    }
-    if (!written || error) {
-        std::filesystem::remove(part, error);
-        return "Die Datei \"" + path + "\" kann nicht geschrieben werden.";
-    }
-    return {};
+    return WriteFileThroughPart(path, [&](const std::string& part) {
+        return WriteLogbookPdf(QString::fromStdString(part), list, year,
+                               std::string_view(name.data(), name.size()));
+    });
 }
 
 } // namespace kw::cli

@@ -39,16 +39,11 @@ std::string ReadCsvFile(const std::string& path, std::string& bytes) {
     return {};
 }
 
-std::string WriteCsvFile(const std::string& path, std::string_view bytes) {
+std::string WriteFileThroughPart(const std::string& path,
+                                 const std::function<bool(const std::string& part)>& write) {
     const std::string part = path + ".part";
-    std::FILE* out = std::fopen(part.c_str(), "wb");
-    if (out == nullptr) {
-        return CannotWrite(path);
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const bool closed = std::fclose(out) == 0;
     std::error_code error;
-    if (!written || !closed) {
+    if (!write(part)) {
         std::filesystem::remove(part, error);
         return CannotWrite(path);
     }
@@ -58,6 +53,17 @@ std::string WriteCsvFile(const std::string& path, std::string_view bytes) {
         return CannotWrite(path);
     }
     return {};
+}
+
+std::string WriteCsvFile(const std::string& path, std::string_view bytes) {
+    return WriteFileThroughPart(path, [bytes](const std::string& part) {
+        std::FILE* out = std::fopen(part.c_str(), "wb");
+        if (out == nullptr) {
+            return false;
+        }
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        return std::fclose(out) == 0 && written;
+    });
 }
 
 } // namespace kw
