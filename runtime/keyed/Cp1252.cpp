@@ -1,5 +1,6 @@
 #include "runtime/keyed/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -95,6 +96,28 @@ void Utf8ToCp1252Field(std::string_view utf8, char* field, std::size_t size) {
     std::size_t out = 0;
     std::size_t pos = 0;
     while (out < size && pos < utf8.size()) {
+        std::size_t run = 0;
+        const std::size_t limit = std::min(size - out, utf8.size() - pos);
+        while (run < limit && static_cast<unsigned char>(utf8[pos + run]) < 0x80) {
+            ++run;
+        }
+        std::memcpy(field + out, utf8.data() + pos, run);
+        out += run;
+        pos += run;
+        if (out == size || pos == utf8.size()) {
+            break;
+        }
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        // U+00A0..U+00FF, the umlauts and ß among them, keep their number as the byte.
+        if ((lead == 0xC2 || lead == 0xC3) && pos + 1 < utf8.size()) {
+            const auto next = static_cast<unsigned char>(utf8[pos + 1]);
+            const unsigned c = (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+            if ((next & 0xC0) == 0x80 && c >= 0xA0) {
+                field[out++] = static_cast<char>(c);
+                pos += 2;
+                continue;
+            }
+        }
         field[out++] = ToCp1252(NextCharacter(utf8, pos));
     }
     std::memset(field + out, ' ', size - out);

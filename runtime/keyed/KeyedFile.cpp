@@ -149,6 +149,11 @@ void KeyedFile::ReadColumns(sqlite3_stmt* statement, unsigned char* record) cons
             Utf8ToCp1252Field({text != nullptr ? text : "", text != nullptr ? length : 0},
                               reinterpret_cast<char*>(at), spec.size);
         } else if (spec.kind == FieldKind::Bytes) {
+            if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
+                std::memset(at, 0, spec.size);
+                ++column;
+                continue;
+            }
             const void* blob = sqlite3_column_blob(statement, column);
             const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
             const std::size_t copied = blob == nullptr ? 0 : std::min(length, spec.size);
