@@ -48,7 +48,7 @@ private:
 
 // A trip as the program writes it; texts in Windows-1252.
 inline TripRecord Trip(std::int16_t vehicle, std::uint32_t date, std::int32_t startKm, std::int32_t endKm,
-                       std::string_view text1 = "Fahrt", std::string_view text2 = {}) {
+                       std::string_view text1 = "Fahrt", std::string_view text2 = "") {
     TripRecord trip;
     ClearRecord(trip);
     trip.AUTONR = vehicle;
