@@ -73,7 +73,8 @@ std::optional<Notice> CheckRequiredFields(const TripRecord& entry) {
     if (entry.STARTKM > entry.ENDKM) {
         return MiddleNotice("Start-km muss kleiner/gleich End-km sein!");
     }
-    // A trip without a date would slip past the date checks below and never show up in any year.
+    // A trip without a date would slip past the date checks against the stored trips and never show up
+    // in any year.
     if (!IsComplete(entry)) {
         return MiddleNotice("Es müssen alle Felder ausgefüllt werden!");
     }
