@@ -34,6 +34,10 @@ struct ClickCase {
     bool closes;
 };
 
+void PrintTo(const ClickCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class StartInfoInput : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(StartInfoInput, ClosesOnClickOrEsc) {

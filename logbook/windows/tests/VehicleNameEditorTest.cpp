@@ -76,6 +76,10 @@ struct KeyCase {
     std::string after; // Windows-1252, blank-padded to 15
 };
 
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class EditorKeys : public VehicleNameEditorTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(EditorKeys, StoreOrKeepTheName) {
