@@ -9,6 +9,7 @@
 #include "logbook/core/Numbers.h"
 #include "logbook/core/TripFile.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace kw {
@@ -51,26 +52,66 @@ std::string Counted(int count, const char* one, const char* many) {
 
 } // namespace
 
-std::string JoinNoticeLines(const Notice& notice) {
-    std::string joined;
+std::vector<std::string> NoticeLines(const Notice& notice) {
+    std::vector<std::string> lines;
     for (const std::string* line : {&notice.a, &notice.b, &notice.c, &notice.d}) {
-        const std::string_view trimmed = TrimTrailingBlanks(*line);
-        if (trimmed.empty()) {
-            continue;
+        if (const std::string_view trimmed = TrimTrailingBlanks(*line); !trimmed.empty()) {
+            lines.emplace_back(trimmed);
         }
-        if (!joined.empty()) {
-            joined += " | ";
-        }
-        joined += trimmed;
+    }
+    return lines;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (const std::string& line : lines) {
+        joined += (joined.empty() ? "" : " | ") + line;
     }
     return joined;
 }
 
-std::string RefusalLine(const TripRefusal& refusal) {
-    if (refusal.line == 0) {
-        return refusal.text;
+// Breaks the text at blanks into lines of at most kNoticeLineLength characters; a word longer than
+// that stands on a line of its own.
+std::vector<std::string> Wrapped(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t blank = text.find(' ', pos);
+        const std::string_view word =
+            text.substr(pos, blank == std::string_view::npos ? text.npos : blank - pos);
+        if (!line.empty() && Utf8Length(line) + 1 + Utf8Length(word) > kNoticeLineLength) {
+            lines.push_back(std::move(line));
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + std::string(word);
+        pos = blank == std::string_view::npos ? text.size() : blank + 1;
     }
-    return "Zeile " + FormatWhole(refusal.line) + ": " + refusal.text;
+    if (!line.empty()) {
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+} // namespace
+
+std::string JoinNoticeLines(const Notice& notice) {
+    return Joined(NoticeLines(notice));
+}
+
+std::string RefusalLine(const TripRefusal& refusal) {
+    return "Zeile " + FormatWhole(refusal.line) + ": " + Joined(refusal.lines);
+}
+
+Notice WrappedNotice(std::string_view message) {
+    std::vector<std::string> lines = Wrapped(message);
+    lines.resize(std::max<std::size_t>(lines.size(), 4));
+    if (lines[2].empty()) {
+        return MiddleNotice(lines[0], lines[1]);
+    }
+    return Notice{lines[0], lines[1], lines[2], lines[3]};
 }
 
 TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_view bytes,
@@ -112,7 +153,7 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
             continue;
         }
         if (std::string message = TripFromCsvRow(row, vehicle, trip); !message.empty()) {
-            result.refusals.push_back({row.line, std::move(message)});
+            result.refusals.push_back({row.line, {std::move(message)}});
             continue;
         }
         int searchError = 0;
@@ -121,7 +162,7 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
                 file.RollbackBatch();
                 return Failed(ReadFailed(searchError), searchError);
             }
-            result.refusals.push_back({row.line, JoinNoticeLines(*refusal)});
+            result.refusals.push_back({row.line, NoticeLines(*refusal)});
             continue;
         }
         if (const int error = file.Add(trip); error != 0) {
@@ -152,26 +193,34 @@ TripImportResult ImportTripsFromFile(TripFile& file, std::int16_t vehicle, const
 
 Notice ImportSummaryNotice(const TripImportResult& result) {
     if (!result.error.empty()) {
-        return MiddleNotice("Der CSV-Import ist fehlgeschlagen:", result.error);
-    }
-    const int refused = static_cast<int>(result.refusals.size());
-    Notice notice;
-    notice.a = "CSV-Import: " + Counted(result.stored, "Fahrt gespeichert", "Fahrten gespeichert") + ", " +
-               Counted(refused, "Zeile abgewiesen.", "Zeilen abgewiesen.");
-    if (refused == 0) {
-        notice.middle = true;
+        Notice notice = WrappedNotice(result.error);
+        if (notice.middle && notice.b.empty()) {
+            return MiddleNotice("Der CSV-Import ist fehlgeschlagen:", notice.a);
+        }
         return notice;
     }
-    notice.b = RefusalLine(result.refusals[0]);
-    if (refused > 1) {
-        notice.c = RefusalLine(result.refusals[1]);
+    const int refused = static_cast<int>(result.refusals.size());
+    const std::string counts =
+        "CSV-Import: " + Counted(result.stored, "Fahrt gespeichert", "Fahrten gespeichert") + ", " +
+        Counted(refused, "Zeile abgewiesen.", "Zeilen abgewiesen.");
+    if (refused == 0) {
+        return MiddleNotice(counts);
     }
-    if (refused == 3) {
-        notice.d = RefusalLine(result.refusals[2]);
-    } else if (refused > 3) {
-        notice.d = "... und " + Counted(refused - 2, "weitere Zeile.", "weitere Zeilen.");
+    // Which rows, as many as fit on a line, and why the first of them was refused.
+    std::string rows = refused == 1 ? "Abgewiesen: Zeile " : "Abgewiesen: Zeilen ";
+    for (int i = 0; i < refused; ++i) {
+        const std::string number = FormatWhole(result.refusals[static_cast<std::size_t>(i)].line);
+        const std::string separator = i == 0 ? "" : ", ";
+        if (Utf8Length(rows) + separator.size() + number.size() + 5 > kNoticeLineLength) {
+            rows += ", ...";
+            break;
+        }
+        rows += separator + number;
     }
-    return notice;
+    const TripRefusal& first = result.refusals.front();
+    const std::string why = first.lines.empty() ? std::string() : first.lines[0];
+    return Notice{counts, rows, "Zeile " + FormatWhole(first.line) + ": " + why,
+                  first.lines.size() > 1 ? first.lines[1] : std::string()};
 }
 
 AddTripResult AddTrip(TripFile& file, std::int16_t vehicle, const std::array<std::string_view, 5>& fields) {

@@ -4,6 +4,7 @@
 #include "logbook/core/TripRecord.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,15 +19,24 @@ class TripFile;
 // the take-over of the logbook window: the fields, the required fields, the trip before and the trip
 // after. Nothing here rebuilds a list; the caller does that once at the end.
 
-// The notice's non-empty lines, each without trailing blanks, joined by " | ".
+// The notice's non-empty lines, each without trailing blanks.
+std::vector<std::string> NoticeLines(const Notice& notice);
+// The same, joined by " | ".
 std::string JoinNoticeLines(const Notice& notice);
 
 struct TripRefusal {
-    int line = 0;     // line in the file, the header being line 1; 0 for a trip not from a file
-    std::string text; // the refusal, its lines joined by " | "
+    int line = 0;                   // line in the file, the header being line 1
+    std::vector<std::string> lines; // why: the notice of the rules, or one line about a field
 };
-// "Zeile N: " and the refusal, or the refusal alone for a trip not from a file.
+// "Zeile N: " and the refusal's lines joined by " | ".
 std::string RefusalLine(const TripRefusal& refusal);
+
+// Lines of the notice window are cut after this many characters.
+inline constexpr std::size_t kNoticeLineLength = 80;
+
+// A message as a notice whose lines the notice window shows whole: broken at blanks into lines of at
+// most kNoticeLineLength characters, on the middle lines when it needs no more than two.
+Notice WrappedNotice(std::string_view message);
 
 struct TripImportResult {
     int stored = 0;

@@ -220,31 +220,44 @@ TEST(TripImport, FileHeldByAnotherWriterStoresNothing) {
     EXPECT_EQ(ImportTrips(folder.file, 1, csv).stored, 3);
 }
 
-TEST(TripImport, SummaryNoticeCountsStoredAndRefusedRows) {
-    const auto refusals = [](int count) {
+TEST(TripImport, SummaryNoticeFitsTheNoticeWindow) {
+    const auto refusals = [](std::vector<int> lines) {
         std::vector<TripRefusal> list;
-        for (int i = 0; i < count; ++i) {
-            list.push_back({i + 2, "Grund " + std::to_string(i + 2)});
+        for (const int line : lines) {
+            list.push_back({line, {"Grund " + std::to_string(line), "zweite Zeile"}});
         }
         return list;
     };
+    std::vector<int> many;
+    for (int line = 2; line < 40; ++line) {
+        many.push_back(line * 1000);
+    }
+    const std::string longPath = "/" + std::string(90, 'x') + "/fahrten.csv";
     struct Case {
         TripImportResult result;
         Notice notice;
     };
     const Case cases[] = {
         {{1, {}, "", 0}, MiddleNotice("CSV-Import: 1 Fahrt gespeichert, 0 Zeilen abgewiesen.")},
-        {{0, refusals(1), "", 0},
-         {"CSV-Import: 0 Fahrten gespeichert, 1 Zeile abgewiesen.", "Zeile 2: Grund 2", "", ""}},
-        {{5, refusals(3), "", 0},
-         {"CSV-Import: 5 Fahrten gespeichert, 3 Zeilen abgewiesen.", "Zeile 2: Grund 2", "Zeile 3: Grund 3",
-          "Zeile 4: Grund 4"}},
-        {{5, refusals(4), "", 0},
-         {"CSV-Import: 5 Fahrten gespeichert, 4 Zeilen abgewiesen.", "Zeile 2: Grund 2", "Zeile 3: Grund 3",
-          "... und 2 weitere Zeilen."}},
+        {{0, {{7, {"Feld \"Datum\" ist leer."}}}, "", 0},
+         {"CSV-Import: 0 Fahrten gespeichert, 1 Zeile abgewiesen.", "Abgewiesen: Zeile 7",
+          "Zeile 7: Feld \"Datum\" ist leer.", ""}},
+        {{5, refusals({3, 9, 12}), "", 0},
+         {"CSV-Import: 5 Fahrten gespeichert, 3 Zeilen abgewiesen.", "Abgewiesen: Zeilen 3, 9, 12",
+          "Zeile 3: Grund 3", "zweite Zeile"}},
+        {{5, refusals(many), "", 0},
+         {"CSV-Import: 5 Fahrten gespeichert, 38 Zeilen abgewiesen.",
+          "Abgewiesen: Zeilen 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, ...",
+          "Zeile 2000: Grund 2000", "zweite Zeile"}},
         {{0, {}, "Die Datei ist leer. Es wurde keine Fahrt gespeichert.", 0},
          MiddleNotice("Der CSV-Import ist fehlgeschlagen:",
                       "Die Datei ist leer. Es wurde keine Fahrt gespeichert.")},
+        {{0,
+          {},
+          "Die Datei \"" + longPath + "\" kann nicht gelesen werden. Es wurde keine Fahrt gespeichert.",
+          0},
+         {"Die Datei", "\"" + longPath + "\"", "kann nicht gelesen werden. Es wurde keine Fahrt gespeichert.",
+          ""}},
     };
     for (const Case& c : cases) {
         const Notice notice = ImportSummaryNotice(c.result);
@@ -252,6 +265,21 @@ TEST(TripImport, SummaryNoticeCountsStoredAndRefusedRows) {
                   std::vector<std::string>({c.notice.a, c.notice.b, c.notice.c, c.notice.d}));
         EXPECT_EQ(notice.middle, c.notice.middle) << notice.a;
     }
+}
+
+TEST(TripImport, WrapsMessagesAtBlanksIntoNoticeLines) {
+    const std::string eighty = std::string(39, 'a') + ' ' + std::string(40, 'b');
+    const Notice one = WrappedNotice("kurz");
+    EXPECT_TRUE(one.middle);
+    EXPECT_EQ(one.a, "kurz");
+    const Notice two = WrappedNotice(eighty + " Straße");
+    EXPECT_TRUE(two.middle);
+    EXPECT_EQ(two.a, eighty);
+    EXPECT_EQ(two.b, "Straße");
+    const Notice three = WrappedNotice(eighty + ' ' + eighty + " Ende");
+    EXPECT_FALSE(three.middle);
+    EXPECT_EQ(std::vector<std::string>({three.a, three.b, three.c, three.d}),
+              std::vector<std::string>({eighty, eighty, "Ende", ""}));
 }
 
 TEST(TripImport, AddChecksFieldsThenRules) {
@@ -286,8 +314,7 @@ TEST(TripImport, JoinsNonEmptyNoticeLinesWithoutTrailingBlanks) {
     EXPECT_EQ(JoinNoticeLines({"eins  ", "", "drei", "   "}), "eins | drei");
     EXPECT_EQ(JoinNoticeLines(MiddleNotice("Start-km muss kleiner/gleich End-km sein!")),
               "Start-km muss kleiner/gleich End-km sein!");
-    EXPECT_EQ(RefusalLine({0, "Grund"}), "Grund");
-    EXPECT_EQ(RefusalLine({12, "Grund"}), "Zeile 12: Grund");
+    EXPECT_EQ(RefusalLine({12, {"eins", "zwei"}}), "Zeile 12: eins | zwei");
 }
 
 } // namespace
