@@ -25,6 +25,10 @@ struct LogbookCompanions {
     std::function<void(QWidget* logbook, int vehicle, std::array<char, 15>& name)> editVehicleName;
     // The printed logbook of the list through the preview.
     std::function<void(QWidget* logbook, const TripList& list, int year, std::string_view name)> printLogbook;
+    // The file of an export (save) or an import: its path, empty when the user cancels.
+    std::function<std::string(QWidget* logbook, bool save, const std::string& title,
+                              const std::string& suggestedName, const std::string& filter)>
+        chooseFile;
 };
 
 LogbookCompanions DefaultCompanions();

@@ -88,6 +88,9 @@ QPushButton* IconButton(QWidget* parent, const DialogUnits& units, const char* n
 void BuildMenu(QMainWindow* window, LogbookControls& c) {
     QMenu* program = window->menuBar()->addMenu(QStringLiteral("&Kilometer-Wart"));
     program->setObjectName(QStringLiteral("programMenu"));
+    c.savePdf = MenuItem(program, "Als &PDF speichern…", "savePdfAction", 0);
+    c.exportCsv = MenuItem(program, "&CSV exportieren…", "exportCsvAction", 0);
+    c.importCsv = MenuItem(program, "CSV &importieren…", "importCsvAction", 0);
     c.quit = MenuItem(program, "&Beenden", "quitAction", 1);
     QMenu* help = window->menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("helpMenu"));

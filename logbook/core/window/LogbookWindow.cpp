@@ -64,6 +64,9 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     MarkCurrentVehicle();
     RefreshVehicleCaptions();
 
+    connect(c_.savePdf, &QAction::triggered, this, &WinFahrtenbuch::SavePdf);
+    connect(c_.exportCsv, &QAction::triggered, this, &WinFahrtenbuch::ExportCsv);
+    connect(c_.importCsv, &QAction::triggered, this, &WinFahrtenbuch::ImportCsv);
     connect(c_.quit, &QAction::triggered, this, &WinFahrtenbuch::Quit);
     connect(c_.info, &QAction::triggered, this, &WinFahrtenbuch::ShowInfo);
     connect(c_.operatingHelp, &QAction::triggered, this, &WinFahrtenbuch::StartOperatingHelp);

@@ -70,6 +70,12 @@ private:
     void StartOperatingHelp();
     void HelpClosed();
     void Print();
+    // The menu's exchange commands (LogbookDataExchange.cpp).
+    void SavePdf();
+    void ExportCsv();
+    void ImportCsv();
+    bool EntryAllowsExchange();
+    std::string ChooseExchangeFile(bool save, const char* title, const char* extension, const char* filter);
     void TakeOver();
     void AcceptDateField();
     void AcceptOtherField();

@@ -1,0 +1,101 @@
+// The logbook window's menu commands that take the year's list out of the program or bring trips in:
+// the printed logbook as PDF, the list as CSV, and the import of a CSV file.
+#include "logbook/core/window/LogbookDataExchange.h"
+
+#include "logbook/core/CsvFile.h"
+#include "logbook/core/CsvTripListExport.h"
+#include "logbook/core/EntryRules.h"
+#include "logbook/core/FixedText.h"
+#include "logbook/core/TripImport.h"
+#include "logbook/core/window/LogbookWindow.h"
+#include "logbook/print/PrintLogbook.h"
+#include "runtime/window/UserEvents.h"
+
+#include <QFileDialog>
+#include <QString>
+
+namespace kw {
+namespace {
+
+constexpr char kCsvFilter[] = "CSV-Dateien (*.csv);;Alle Dateien (*)";
+
+} // namespace
+
+std::string ChooseFileWithDialog(QWidget* parent, bool save, const std::string& title,
+                                 const std::string& suggestedName, const std::string& filter) {
+    const QString caption = QString::fromStdString(title);
+    const QString filters = QString::fromStdString(filter);
+    const QString path =
+        save ? QFileDialog::getSaveFileName(parent, caption, QString::fromStdString(suggestedName), filters)
+             : QFileDialog::getOpenFileName(parent, caption, QString(), filters);
+    return path.toStdString();
+}
+
+bool WinFahrtenbuch::EntryAllowsExchange() {
+    c_.entry.Read(entry_);
+    if (IsEntryEmpty(entry_)) {
+        return true;
+    }
+    ShowMessage(MiddleNotice("Zum Wechsel müssen die Datensatz-Eingabefelder leer sein.",
+                             "Bitte die Eingabefelder entweder löschen oder bestätigen."));
+    FocusDate();
+    return false;
+}
+
+std::string WinFahrtenbuch::ChooseExchangeFile(bool save, const char* title, const char* extension,
+                                               const char* filter) {
+    if (!setup_.companions.chooseFile) {
+        return {};
+    }
+    const std::string suggested = "Fahrtenbuch " + std::to_string(listedYear_) + extension;
+    return setup_.companions.chooseFile(this, save, title, suggested, filter);
+}
+
+void WinFahrtenbuch::SavePdf() {
+    if (!EntryAllowsExchange()) {
+        return;
+    }
+    const std::string path = ChooseExchangeFile(true, "Als PDF speichern", ".pdf", "PDF-Dateien (*.pdf)");
+    if (!path.empty()) {
+        const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
+        const std::string error = WriteFileThroughPart(path, [&](const std::string& part) {
+            return WriteLogbookPdf(QString::fromStdString(part), list_, listedYear_,
+                                   std::string_view(name.data(), name.size()));
+        });
+        if (!error.empty()) {
+            ShowMessage(WrappedNotice(error));
+        }
+    }
+    FocusDate();
+}
+
+void WinFahrtenbuch::ExportCsv() {
+    if (!EntryAllowsExchange()) {
+        return;
+    }
+    const std::string path = ChooseExchangeFile(true, "CSV exportieren", ".csv", kCsvFilter);
+    if (!path.empty()) {
+        if (const std::string error = WriteTripListCsvFile(path, list_); !error.empty()) {
+            ShowMessage(WrappedNotice(error));
+        }
+    }
+    FocusDate();
+}
+
+void WinFahrtenbuch::ImportCsv() {
+    if (!EntryAllowsExchange()) {
+        return;
+    }
+    const std::string path = ChooseExchangeFile(false, "CSV importieren", ".csv", kCsvFilter);
+    if (path.empty()) {
+        FocusDate();
+        return;
+    }
+    const TripImportResult result = ImportTripsFromFile(file_, params_.CurrentVehicle, path);
+    FillList();
+    ShowList();
+    ShowMessage(ImportSummaryNotice(result));
+    PostUserEvent(this, UserEvent::ListRefreshed);
+}
+
+} // namespace kw
