@@ -228,7 +228,8 @@ std::string HelpText(Command command) {
     case Command::Vehicles:
         text = "Aufruf: kilometerwart-cli vehicles\n"
                "\n"
-               "Zeigt die vier Fahrzeugnamen, eine Zeile je Fahrzeug: \"1 Name\".\n";
+               "Zeigt die vier Fahrzeuge, eine Zeile je Fahrzeug, wie die Fahrzeugknöpfe sie nennen:\n"
+               "\"1 - Name\", oder \"1. Auto\" für ein Fahrzeug ohne Namen.\n";
         break;
     }
     return text + std::string(kCommon);
