@@ -110,10 +110,10 @@ sqlite3_stmt* KeyedFile::StepStatement(std::size_t key, Step step) {
 
 void KeyedFile::BindField(sqlite3_stmt* statement, int index, std::size_t field,
                           const unsigned char* record) {
-    const FieldSpec& spec = layout_.layout.fields[field];
-    const unsigned char* at = record + spec.offset;
-    if (spec.kind == FieldKind::Text) {
-        std::size_t length = spec.size;
+    const FieldDef& def = layout_.layout.fields[field];
+    const unsigned char* at = record + def.offset;
+    if (def.kind == FieldKind::Text) {
+        std::size_t length = def.size;
         while (length > 0 && (at[length - 1] == ' ' || at[length - 1] == '\0')) {
             --length;
         }
@@ -121,14 +121,14 @@ void KeyedFile::BindField(sqlite3_stmt* statement, int index, std::size_t field,
         AppendCp1252AsUtf8({reinterpret_cast<const char*>(at), length}, scratch_);
         sqlite3_bind_text(statement, index, scratch_.data(), static_cast<int>(scratch_.size()),
                           SQLITE_TRANSIENT);
-    } else if (spec.kind == FieldKind::Bytes) {
-        if (AllZero(at, spec.size)) {
+    } else if (def.kind == FieldKind::Bytes) {
+        if (AllZero(at, def.size)) {
             sqlite3_bind_null(statement, index);
         } else {
-            sqlite3_bind_blob(statement, index, at, static_cast<int>(spec.size), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(statement, index, at, static_cast<int>(def.size), SQLITE_TRANSIENT);
         }
     } else {
-        sqlite3_bind_int64(statement, index, LoadNumber(at, spec.kind));
+        sqlite3_bind_int64(statement, index, LoadNumber(at, def.kind));
     }
 }
 
@@ -141,28 +141,28 @@ void KeyedFile::BindKey(sqlite3_stmt* statement, std::size_t key, const unsigned
 
 void KeyedFile::ReadColumns(sqlite3_stmt* statement, unsigned char* record) const {
     int column = 1;
-    for (const FieldSpec& spec : layout_.layout.fields) {
-        unsigned char* at = record + spec.offset;
-        if (spec.kind == FieldKind::Text) {
+    for (const FieldDef& def : layout_.layout.fields) {
+        unsigned char* at = record + def.offset;
+        if (def.kind == FieldKind::Text) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
             const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
             Utf8ToCp1252Field({text != nullptr ? text : "", text != nullptr ? length : 0},
-                              reinterpret_cast<char*>(at), spec.size);
-        } else if (spec.kind == FieldKind::Bytes) {
+                              reinterpret_cast<char*>(at), def.size);
+        } else if (def.kind == FieldKind::Bytes) {
             if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
-                std::memset(at, 0, spec.size);
+                std::memset(at, 0, def.size);
                 ++column;
                 continue;
             }
             const void* blob = sqlite3_column_blob(statement, column);
             const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-            const std::size_t copied = blob == nullptr ? 0 : std::min(length, spec.size);
+            const std::size_t copied = blob == nullptr ? 0 : std::min(length, def.size);
             if (copied > 0) {
                 std::memcpy(at, blob, copied);
             }
-            std::memset(at + copied, 0, spec.size - copied);
+            std::memset(at + copied, 0, def.size - copied);
         } else {
-            StoreNumber(at, spec.kind, sqlite3_column_int64(statement, column));
+            StoreNumber(at, def.kind, sqlite3_column_int64(statement, column));
         }
         ++column;
     }

@@ -144,7 +144,7 @@ int KeyedFile::VerifySchema() {
     if (number < 1 || number > layout.schemaVersion) {
         return kInvalidFile;
     }
-    for (const KeySpec& key : layout.keys) {
+    for (const KeyDef& key : layout.keys) {
         const std::string sql = "SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = '" + key.name +
                                 "' AND tbl_name = '" + layout.table + "'";
         if (int error = QueryOne(db_, sql, nullptr, nullptr); error != kOk) {

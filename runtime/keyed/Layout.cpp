@@ -58,7 +58,7 @@ ResolvedLayout::ResolvedLayout(Layout from) : layout(std::move(from)) {
     Require(layout.schemaVersion >= 1, "schema version");
     Require(!layout.fields.empty(), "no fields");
     for (std::size_t i = 0; i < layout.fields.size(); ++i) {
-        FieldSpec& field = layout.fields[i];
+        FieldDef& field = layout.fields[i];
         Require(IsPlainName(field.name) && field.name != kOrderColumn, "field name " + field.name);
         for (std::size_t j = 0; j < i; ++j) {
             Require(layout.fields[j].name != field.name, "field twice: " + field.name);
@@ -70,7 +70,7 @@ ResolvedLayout::ResolvedLayout(Layout from) : layout(std::move(from)) {
         Require(field.size != 0 && (implied == 0 || field.size == implied), "size of " + field.name);
         Require(field.offset + field.size <= layout.recordSize, "field outside the record: " + field.name);
     }
-    for (const KeySpec& key : layout.keys) {
+    for (const KeyDef& key : layout.keys) {
         Require(IsPlainName(key.name) && !key.fields.empty(), "key " + key.name);
         std::vector<std::size_t> indices;
         for (const std::string& name : key.fields) {
@@ -87,7 +87,7 @@ ResolvedLayout::ResolvedLayout(Layout from) : layout(std::move(from)) {
 
 std::string ResolvedLayout::CreateSql() const {
     std::string sql = "CREATE TABLE " + layout.table + " (" + kOrderColumn + " INTEGER PRIMARY KEY";
-    for (const FieldSpec& field : layout.fields) {
+    for (const FieldDef& field : layout.fields) {
         sql += ", " + field.name;
         switch (field.kind) {
         case FieldKind::Text:
@@ -113,7 +113,7 @@ std::string ResolvedLayout::CreateSql() const {
 
 std::string ResolvedLayout::ColumnList() const {
     std::string columns = kOrderColumn;
-    for (const FieldSpec& field : layout.fields) {
+    for (const FieldDef& field : layout.fields) {
         columns += ", " + field.name;
     }
     return columns;
@@ -144,7 +144,7 @@ std::string ResolvedLayout::GetSql(std::size_t key) const {
 std::string ResolvedLayout::InsertSql() const {
     std::string columns;
     std::string values;
-    for (const FieldSpec& field : layout.fields) {
+    for (const FieldDef& field : layout.fields) {
         columns += (columns.empty() ? "" : ", ") + field.name;
         values += values.empty() ? "?" : ", ?";
     }
@@ -153,7 +153,7 @@ std::string ResolvedLayout::InsertSql() const {
 
 std::string ResolvedLayout::UpdateSql() const {
     std::string set;
-    for (const FieldSpec& field : layout.fields) {
+    for (const FieldDef& field : layout.fields) {
         set += (set.empty() ? "" : ", ") + field.name + " = ?";
     }
     return "UPDATE " + layout.table + " SET " + set + " WHERE " + kOrderColumn + " = ?";

@@ -19,7 +19,7 @@ enum class FieldKind : std::uint8_t {
     Bytes, // `size` raw bytes; in the file a BLOB, or NULL when all are zero
 };
 
-struct FieldSpec {
+struct FieldDef {
     std::string name; // upper-case letters, digits and '_': the column name
     FieldKind kind;
     std::size_t offset; // in the record buffer
@@ -27,7 +27,7 @@ struct FieldSpec {
 };
 
 // A key: an SQLite index over its fields, all ascending; equal key values keep insertion order.
-struct KeySpec {
+struct KeyDef {
     std::string name;                // the index name
     std::vector<std::string> fields; // field names, most significant first
     bool unique = false;
@@ -38,8 +38,8 @@ struct Layout {
     std::uint32_t applicationId = 0; // PRAGMA application_id: tells this kind of file from any other
     std::int32_t schemaVersion = 1;  // PRAGMA user_version
     std::size_t recordSize = 0;
-    std::vector<FieldSpec> fields;
-    std::vector<KeySpec> keys;
+    std::vector<FieldDef> fields;
+    std::vector<KeyDef> keys;
 };
 
 // The column that keeps insertion order: an alias of the rowid, so that VACUUM cannot renumber it.
