@@ -105,7 +105,9 @@ sqlite3_stmt* KeyedFile::Prepare(Statement& slot, const std::string& sql) {
 }
 
 sqlite3_stmt* KeyedFile::StepStatement(std::size_t key, Step step) {
-    return Prepare(stepStatements_[key][step], layout_.StepSql(key, kStepOperators[step]));
+    // The SQL text is only built for the first prepare: afterwards the statement is reused.
+    Statement& slot = stepStatements_[key][step];
+    return slot ? slot.get() : Prepare(slot, layout_.StepSql(key, kStepOperators[step]));
 }
 
 void KeyedFile::BindField(sqlite3_stmt* statement, int index, std::size_t field,
@@ -261,7 +263,8 @@ int KeyedFile::Get(std::size_t key, void* record) {
     if (key >= layout_.keyFields.size()) {
         return Set(kRecordNotFound);
     }
-    sqlite3_stmt* statement = Prepare(getStatements_[key], layout_.GetSql(key));
+    sqlite3_stmt* statement =
+        getStatements_[key] ? getStatements_[key].get() : Prepare(getStatements_[key], layout_.GetSql(key));
     if (statement == nullptr) {
         return error_;
     }
@@ -314,7 +317,7 @@ int KeyedFile::Add(const void* record) {
     if (const int error = BeforeWrite(); error != kOk) {
         return Set(error);
     }
-    sqlite3_stmt* statement = Prepare(insert_, layout_.InsertSql());
+    sqlite3_stmt* statement = insert_ ? insert_.get() : Prepare(insert_, layout_.InsertSql());
     if (statement == nullptr) {
         return error_;
     }
@@ -329,7 +332,7 @@ int KeyedFile::Rewrite(const void* record) {
     if (!haveCurrent_) {
         return Set(kRecordNotAvailable);
     }
-    sqlite3_stmt* statement = Prepare(update_, layout_.UpdateSql());
+    sqlite3_stmt* statement = update_ ? update_.get() : Prepare(update_, layout_.UpdateSql());
     if (statement == nullptr) {
         return error_;
     }
@@ -346,7 +349,7 @@ int KeyedFile::Delete() {
     if (!haveCurrent_) {
         return Set(kRecordNotAvailable);
     }
-    sqlite3_stmt* statement = Prepare(delete_, layout_.DeleteSql());
+    sqlite3_stmt* statement = delete_ ? delete_.get() : Prepare(delete_, layout_.DeleteSql());
     if (statement == nullptr) {
         return error_;
     }
