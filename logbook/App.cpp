@@ -2,21 +2,30 @@
 
 #include "logbook/core/Parameters.h"
 #include "logbook/core/Startup.h"
+#include "logbook/core/window/LogbookWindow.h"
 #include "logbook/windows/NoticeWindow.h"
 #include "runtime/os/Os.h"
+#include "runtime/window/Keyboard.h"
 
 #include <QApplication>
-#include <QWidget>
 
 namespace kw {
 namespace {
 
 // The logbook window runs here, with the open trip file and the parameters, until the user closes it.
-void RunLogbookWindow(StartupResult& /*start*/, Parameters& /*parameters*/,
-                      NoticeWindowPresenter& /*notices*/) {
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Kilometer-Wart"));
+void RunLogbookWindow(StartupResult& start, Parameters& parameters, NoticeWindowPresenter& /*notices*/) {
+    Keyboard keyboard;
+    keyboard.Install(qApp);
+    LogbookSetup setup;
+    setup.tripFile = start.tripFile.get();
+    setup.parameters = &parameters;
+    setup.parameterFile = start.paths.parameterFileName;
+    setup.dataFolder = start.paths.dataFolder;
+    setup.year = start.ChosenYear;
+    setup.keyboard = &keyboard;
+    WinFahrtenbuch window(std::move(setup));
     window.show();
+    // Returns once the logbook window and the help and start windows have all closed.
     QApplication::exec();
 }
 

@@ -1,5 +1,7 @@
 #include "logbook/core/window/LogbookCompanions.h"
 
+#include "logbook/core/window/LogbookDataExchange.h"
+#include "logbook/print/PrintLogbook.h"
 #include "logbook/windows/InstallInfoWindow.h"
 #include "logbook/windows/OperatingHelpWindow.h"
 #include "logbook/windows/StartInfoWindow.h"
@@ -19,6 +21,10 @@ LogbookCompanions DefaultCompanions() {
     companions.editVehicleName = [](QWidget* logbook, int vehicle, std::array<char, 15>& name) {
         EditVehicleName(logbook, vehicle, name);
     };
+    companions.printLogbook = [](QWidget* logbook, const TripList& list, int year, std::string_view name) {
+        PrintLogbook(logbook, list, year, name);
+    };
+    companions.chooseFile = ChooseFileWithDialog;
     return companions;
 }
 

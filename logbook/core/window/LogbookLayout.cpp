@@ -164,8 +164,8 @@ void BuildClient(LogbookControls& c, const DialogUnits& units) {
     c.clearButton->setEnabled(false);
 
     c.tripList = Named(new TripListView(client), "tripList", 12);
-    c.tripList->SetColumnWidths(units);
     PlaceInUnits(c.tripList, units, 5, 38, 375, kLogbookHeight - 82);
+    c.tripList->SetColumnWidths(units);
 
     const QString number = QStringLiteral("999999");
     const QString share = QStringLiteral("100,00");

@@ -131,6 +131,8 @@ void WinFahrtenbuch::Opened() {
     // Once the window has its final size, as after any resize.
     QTimer::singleShot(0, this, &WinFahrtenbuch::ArrangeBottomRow);
     c_.tripList->SelectLastRow();
+    // The focus belongs in the date field, which needs the window to be the active one.
+    activateWindow();
     FocusDate();
 }
 

@@ -8,7 +8,9 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <array>
 
 namespace kw {
@@ -64,6 +66,7 @@ TripListView::TripListView(QWidget* parent) : QTreeWidget(parent) {
     }
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setStretchLastSection(false);
+    header()->setMinimumSectionSize(4);
     header()->setSectionsMovable(false);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -77,8 +80,19 @@ TripListView::TripListView(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void TripListView::SetColumnWidths(const DialogUnits& units) {
+    int used = 0;
     for (int i = 0; i < columnCount(); ++i) {
-        setColumnWidth(i, units.XToPixels(kColumns[static_cast<std::size_t>(i)].width));
+        const int width = units.XToPixels(kColumns[static_cast<std::size_t>(i)].width);
+        setColumnWidth(i, width);
+        used += width;
+    }
+    // The last, always empty column gives up what the scroll bar takes, so that the list needs no
+    // horizontal scroll bar until the user widens a column.
+    const int inside = width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width();
+    const int last = columnCount() - 1;
+    const int over = used - inside;
+    if (over > 0) {
+        setColumnWidth(last, std::max(header()->minimumSectionSize(), columnWidth(last) - over));
     }
 }
 

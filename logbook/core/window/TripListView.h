@@ -15,7 +15,7 @@ class TripListView final : public QTreeWidget {
 public:
     explicit TripListView(QWidget* parent = nullptr);
 
-    // Sets the column widths, which the user may change afterwards.
+    // Sets the column widths, which the user may change afterwards. Needs the list's own width.
     void SetColumnWidths(const DialogUnits& units);
     void Show(const TripList& list);
     void SelectLastRow();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QScrollBar>
 
 namespace kw::test {
 namespace {
@@ -115,14 +116,16 @@ TEST_F(LogbookLayoutTest, ControlsCarryTheirFormatsAndHints) {
     EXPECT_EQ(Field("text1Edit")->maxLength(), 60);
     EXPECT_EQ(Field("text2Edit")->maxLength(), 60);
 
-    QStringList menus;
-    for (const QAction* action : Find<QMenuBar>("")->actions()) {
-        menus << action->text();
-        for (const QAction* item : action->menu()->actions()) {
-            menus << item->text();
-        }
+    const QList<QAction*> menus = Find<QMenuBar>("")->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Kilometer-Wart"));
+    EXPECT_EQ(menus[0]->menu()->actions().constLast()->text(), QStringLiteral("&Beenden"));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Hilfe"));
+    QStringList help;
+    for (const QAction* item : menus[1]->menu()->actions()) {
+        help << item->text();
     }
-    EXPECT_EQ(menus, (QStringList{"&Kilometer-Wart", "&Beenden", "&Hilfe", "&Info", "&Bedienung"}));
+    EXPECT_EQ(help, (QStringList{"&Info", "&Bedienung"}));
 }
 
 TEST_F(LogbookLayoutTest, ListHasSevenResizableColumns) {
@@ -138,7 +141,11 @@ TEST_F(LogbookLayoutTest, ListHasSevenResizableColumns) {
                               {"privat", 32, Qt::AlignRight}, {"Geschäft", 32, Qt::AlignRight},
                               {"", 10, Qt::AlignLeft}};
     ASSERT_EQ(list->columnCount(), 7);
-    for (int i = 0; i < 7; ++i) {
+    // The empty last column gives way to the scroll bar: no horizontal scroll bar at the start.
+    EXPECT_LE(list->header()->length(), list->viewport()->width());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    EXPECT_LE(window.Units().XFromPixels(list->columnWidth(6)), 10);
+    for (int i = 0; i < 6; ++i) {
         const Column& column = columns[i];
         EXPECT_EQ(list->headerItem()->text(i), QString::fromUtf8(column.header)) << i;
         EXPECT_NEAR(window.Units().XFromPixels(list->columnWidth(i)), column.width, 1) << i;
