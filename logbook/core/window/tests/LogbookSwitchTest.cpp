@@ -1,6 +1,7 @@
 #include "logbook/core/window/tests/LogbookFixture.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace kw::test {
 namespace {
@@ -132,6 +133,44 @@ TEST_F(LogbookSwitchTest, ChosenVehicleButtonNamesTheVehicle) {
     }
     EXPECT_EQ(edits, 4);
     EXPECT_EQ(Find<QPushButton>("vehicleButton2")->text(), QStringLiteral("&2. Auto"));
+}
+
+TEST_F(LogbookSwitchTest, NameEditorOverTheButtonStoresOnEnterAndKeepsOnEsc) {
+    companions_.editVehicleName = DefaultCompanions().editVehicleName;
+    parameters_.CurrentVehicle = 2;
+    OpenWindow(2014);
+    struct Case {
+        const char* typed;
+        Qt::Key key;
+        const char* shownBefore;
+        const char* stored;
+    };
+    const Case cases[] = {{"Kombi", Qt::Key_Return, "", "Kombi"},
+                          {"Verworfen", Qt::Key_Escape, "Kombi", "Kombi"},
+                          {"Transporter", Qt::Key_Tab, "Kombi", "Transporter"}};
+    for (const Case& c : cases) {
+        QString shownName;
+        // The editor is modal: answer it from inside its own loop.
+        QTimer::singleShot(0, [&] {
+            auto* field = qobject_cast<QLineEdit*>(
+                QApplication::activeModalWidget() != nullptr
+                    ? QApplication::activeModalWidget()->findChild<QLineEdit*>(QStringLiteral("name"))
+                    : nullptr);
+            ASSERT_NE(field, nullptr);
+            shownName = field->text();
+            field->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(field, c.key);
+        });
+        Click("vehicleButton2");
+        EXPECT_EQ(shownName, QString::fromLatin1(c.shownBefore)) << c.typed;
+        EXPECT_EQ(Find<QPushButton>("vehicleButton2")->text(),
+                  QStringLiteral("&2 - ") + QString::fromLatin1(c.stored))
+            << c.typed;
+        std::string padded(c.stored);
+        padded.resize(15, ' ');
+        EXPECT_EQ(std::string(SavedParameters().VehicleName[1].data(), 15), padded) << c.typed;
+        ExpectOnlyMarked(2);
+    }
 }
 
 TEST_F(LogbookSwitchTest, UnwritableParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
