@@ -77,9 +77,19 @@ std::string StoreOption(Arguments& a, std::string_view option, const std::string
     return {};
 }
 
-} // namespace
+bool AsksForHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--help" || arg == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
 
-ParseResult ParseArguments(const std::vector<std::string>& args) {
+ParseResult ParseStrictly(const std::vector<std::string>& args) {
     ParseResult result;
     Arguments& a = result.arguments;
     const CommandInfo* info = nullptr;
@@ -167,6 +177,18 @@ ParseResult ParseArguments(const std::vector<std::string>& args) {
         result.error = "Überzähliges Argument " + Quoted(positionals[wanted]) + ".";
     } else if (wanted == 1) {
         a.file = positionals.front();
+    }
+    return result;
+}
+
+} // namespace
+
+ParseResult ParseArguments(const std::vector<std::string>& args) {
+    ParseResult result = ParseStrictly(args);
+    // Whoever asks for help gets it, for the command named so far, even on a line that is wrong otherwise.
+    if (!result.error.empty() && AsksForHelp(args)) {
+        result.error.clear();
+        result.arguments.help = true;
     }
     return result;
 }

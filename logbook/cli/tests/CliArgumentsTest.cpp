@@ -82,6 +82,8 @@ TEST(CliArguments, HelpOnEveryLevelNeedsNoOtherArgument) {
         {{"pdf", "--help"}, Command::Pdf},
         {{"vehicles", "--help"}, Command::Vehicles},
         {{"--help", "add", "--vehicle", "1"}, Command::Add},
+        {{"list", "--vehicle", "9", "--help"}, Command::List},
+        {{"frobnicate", "--help"}, Command::None},
     };
     for (const auto& [args, command] : cases) {
         const ParseResult result = ParseArguments(args);
