@@ -82,7 +82,8 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     for (QLineEdit* field : {c_.entry.startKm, c_.entry.endKm, c_.entry.text1, c_.entry.text2}) {
         connect(field, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptOtherField);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
+                               [this](QWidget*, QWidget* now) { FocusChanged(now); });
     c_.client->installEventFilter(this);
 
     if (Keyboard* keyboard = setup_.keyboard != nullptr ? setup_.keyboard : Keyboard::Of(qApp)) {
@@ -98,7 +99,15 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     }
 }
 
-WinFahrtenbuch::~WinFahrtenbuch() = default;
+WinFahrtenbuch::~WinFahrtenbuch() {
+    // The children go only after this part of the window is gone; what they report then must not
+    // reach it.
+    disconnect(focusConnection_);
+    for (QObject* child : findChildren<QObject*>()) {
+        disconnect(child, nullptr, this, nullptr);
+    }
+    c_.client->removeEventFilter(this);
+}
 
 // --- events -------------------------------------------------------------------------------------
 

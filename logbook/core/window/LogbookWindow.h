@@ -104,6 +104,7 @@ private:
     // The trip as it was stored before TakeOutTrip took it into the entry fields.
     std::optional<TripRecord> takenOut_;
     QPointer<QWidget> helpThread_;
+    QMetaObject::Connection focusConnection_;
     bool opened_ = false;
     bool quitting_ = false;
 };
