@@ -1,5 +1,6 @@
 #include "logbook/core/window/tests/LogbookFixture.h"
 
+#include <QAction>
 #include <QFile>
 #include <QTimer>
 
@@ -171,6 +172,26 @@ TEST_F(LogbookSwitchTest, NameEditorOverTheButtonStoresOnEnterAndKeepsOnEsc) {
         EXPECT_EQ(std::string(SavedParameters().VehicleName[1].data(), 15), padded) << c.typed;
         ExpectOnlyMarked(2);
     }
+}
+
+TEST_F(LogbookSwitchTest, PrintAndInfoGetTheListedYearVehicleAndDataFolder) {
+    StoreTwoYears();
+    std::vector<std::string> opened;
+    companions_.printLogbook = [&](QWidget* logbook, const TripList& list, int year, std::string_view name) {
+        EXPECT_EQ(logbook, window_.get());
+        opened.push_back("print " + std::to_string(year) + " " + std::to_string(list.rows.size()) +
+                         " rows [" + std::string(name) + "]");
+    };
+    companions_.showInstallInfo = [&](QWidget*, const std::string& folder) {
+        opened.push_back("info " + folder);
+    };
+    SetFixed(parameters_.VehicleName[0].data(), 15, "Kombi");
+    OpenWindow(2014);
+    Find<QSpinBox>("yearSpin")->stepDown();
+    Click("printButton");
+    Find<QAction>("infoAction")->trigger();
+    EXPECT_EQ(opened, (std::vector<std::string>{"print 2013 1 rows [Kombi          ]",
+                                                "info " + dir_.path().toStdString() + "/"}));
 }
 
 TEST_F(LogbookSwitchTest, UnwritableParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
