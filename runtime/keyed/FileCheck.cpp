@@ -17,10 +17,16 @@ std::uint32_t BigEndian32(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-bool HasHotJournal(const std::string& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path + "-journal", error);
-    return !error && size > 0;
+// A journal or write-ahead log left with content: the file's own header may not tell its size yet.
+bool HasPendingLog(const std::string& path) {
+    for (const char* suffix : {"-journal", "-wal"}) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path + suffix, error);
+        if (!error && size > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 int CheckMarks(const std::array<unsigned char, kHeaderSize>& header, std::int64_t fileSize,
@@ -125,7 +131,7 @@ int CheckHeader(const std::string& path, const Layout& layout) {
         } else if (file->pMethods->xRead(file, header.data(), kHeaderSize, 0) != SQLITE_OK) {
             result = kFileSystemError;
         } else {
-            result = CheckMarks(header, size, layout, HasHotJournal(path));
+            result = CheckMarks(header, size, layout, HasPendingLog(path));
         }
     }
     if (file->pMethods != nullptr) {

@@ -83,7 +83,7 @@ private:
     enum Step { kAtLeast, kAbove, kAtMost, kBelow, kStepCount };
 
     int Set(int error) { return error_ = error; }
-    int OpenChecked(const std::string& path, Access access);
+    int OpenChecked(const std::string& path, Access access, Sharing sharing);
     int VerifySchema();
     sqlite3_stmt* Prepare(Statement& slot, const std::string& sql);
     sqlite3_stmt* StepStatement(std::size_t key, Step step);

@@ -96,7 +96,7 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
         error = CheckHeader(path, layout_.layout);
     }
     if (error == kOk) {
-        error = OpenChecked(path, access);
+        error = OpenChecked(path, access, sharing);
     }
     if (error != kOk) {
         Close();
@@ -104,7 +104,7 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
     return Set(error);
 }
 
-int KeyedFile::OpenChecked(const std::string& path, Access access) {
+int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing sharing) {
     const int mode = access == Access::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     const int rc = sqlite3_open_v2(path.c_str(), &db_, mode | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
@@ -121,9 +121,11 @@ int KeyedFile::OpenChecked(const std::string& path, Access access) {
         return error;
     }
     if (!readOnly_) {
-        // Rollback journal, so that the .dat file alone is always complete; a file another tool
-        // switched to WAL is switched back when nobody else has it open.
-        Exec("PRAGMA journal_mode = DELETE");
+        // The file a program holds for its whole run gets a write-ahead log: one sync per commit
+        // instead of four keeps storing a trip quick, and closing the last connection folds the log
+        // back into the file, so the .dat alone is complete again. Files opened only for a moment
+        // keep the rollback journal.
+        Exec(sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
     }
     return Exec("PRAGMA synchronous = FULL");
 }

@@ -191,8 +191,7 @@ void PrintTo(const LockCase& c, std::ostream* os) {
 
 class LockedFile : public ::testing::TestWithParam<LockCase> {};
 
-// Another writer holds the file: BEGIN IMMEDIATE still lets the searches read, so the add fails;
-// BEGIN EXCLUSIVE stops the searches already.
+// Another writer holds the file: the searches still read, so the add fails.
 TEST_P(LockedFile, KeepsTheEntryAndStoresNothing) {
     const LockCase& c = GetParam();
     EntryFixture fixture(false);
@@ -230,11 +229,29 @@ TEST_P(LockedFile, KeepsTheEntryAndStoresNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     EntryRules, LockedFile,
-    ::testing::Values(LockCase{"AddFails", "BEGIN IMMEDIATE",
+    ::testing::Values(LockCase{"AddFailsWhileAnotherWrites", "BEGIN IMMEDIATE",
                                "Die Fahrt konnte nicht gespeichert werden - Fehlercode ", 1},
-                      LockCase{"SearchFails", "BEGIN EXCLUSIVE",
-                               "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode ", 0}),
+                      LockCase{"AddFailsWhileAnotherHoldsAll", "BEGIN EXCLUSIVE",
+                               "Die Fahrt konnte nicht gespeichert werden - Fehlercode ", 1}),
     [](const ::testing::TestParamInfo<LockCase>& info) { return info.param.name; });
+
+// A search the file cannot answer is no "there is no such trip": nothing is stored on it.
+TEST(EntryRules, RefusesWhenTheStoredTripsCannotBeRead) {
+    EntryFixture fixture(false);
+    fixture.folder.file.Close();
+    TripRecord entry = Trip(1, PackDate(12, 1, 2014), 1050, 1200, "Baustelle");
+    const TripRecord typed = entry;
+    TripList list;
+
+    const TakeOverResult refused = TakeOverTrip(fixture.folder.file, 1, 2014, entry, list);
+
+    EXPECT_FALSE(refused.stored);
+    EXPECT_EQ(refused.error, 37);
+    ASSERT_TRUE(refused.notice.has_value());
+    EXPECT_EQ(refused.notice->a, "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode 37");
+    EXPECT_EQ(refused.notice->b, "Die Eingabefelder bleiben erhalten.");
+    EXPECT_EQ(std::memcmp(&entry, &typed, sizeof entry), 0);
+}
 
 struct DateCase {
     std::uint32_t date;

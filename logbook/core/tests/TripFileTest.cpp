@@ -132,19 +132,22 @@ INSTANTIATE_TEST_SUITE_P(TripFile, TripYear,
                                            YearCase{"YearWithoutTrips", 2, 2013, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A read that fails in the middle of a year is reported, not taken for the year's end.
-TEST(TripFile, ReportsAYearThatCannotBeRead) {
+// Another program writing to the file (the sqlite3 shell, say) does not hold up reading the year, and
+// a closed file is reported, not taken for an empty year.
+TEST(TripFile, ReadsTheYearWhileAnotherConnectionWritesAndReportsAClosedFile) {
     test::TripFileFolder folder;
     ASSERT_EQ(folder.file.Add(Trip(1, kDay, 1, 2)), 0);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(folder.path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     int visited = 0;
-    EXPECT_EQ(folder.file.ForEachTripOfYear(1, 2014, [&visited](const TripRecord&) { ++visited; }), 5);
-    EXPECT_EQ(visited, 0);
+    EXPECT_EQ(folder.file.ForEachTripOfYear(1, 2014, [&visited](const TripRecord&) { ++visited; }), 0);
+    EXPECT_EQ(visited, 1);
+    EXPECT_EQ(folder.file.Add(Trip(1, kDay, 2, 3)), 5);
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    EXPECT_EQ(folder.file.ForEachTripOfYear(1, 2014, [&visited](const TripRecord&) { ++visited; }), 0);
+    folder.file.Close();
+    EXPECT_EQ(folder.file.ForEachTripOfYear(1, 2014, [&visited](const TripRecord&) { ++visited; }), 37);
     EXPECT_EQ(visited, 1);
 }
 

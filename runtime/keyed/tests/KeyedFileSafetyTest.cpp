@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Keyed, NotOurs, ::testing::ValuesIn(ForeignCases()),
 
 // ---- Creating ----
 
-TEST_F(KeyedFolder, CreateMarksTheFileAndUsesARollbackJournal) {
+TEST_F(KeyedFolder, CreateMarksTheFileAndTheHolderLogsAheadUntilClose) {
     ASSERT_EQ(KeyedFile::Create(path_, ItemLayout()), kOk);
     EXPECT_EQ(QueryText(path_, "PRAGMA application_id"), std::to_string(0x54455354));
     EXPECT_EQ(QueryText(path_, "PRAGMA user_version"), "1");
@@ -194,14 +194,21 @@ TEST_F(KeyedFolder, CreateMarksTheFileAndUsesARollbackJournal) {
                                "WHERE type = 'index' ORDER BY name)"),
               "KEYAB,KEYAUB,KEYC");
     EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"Items.dat"});
-    // The writer keeps it that way: header bytes 18 and 19 are 1 for a rollback journal, 2 for WAL.
+    // The holder writes ahead into a log (header bytes 18 and 19 are 2 for WAL, 1 for a rollback
+    // journal), which a reader sees at once and which closing folds back into the file.
     KeyedFile file(ItemLayout());
     ASSERT_EQ(file.Open(path_, Access::ReadWrite, Sharing::DenyWrite), kOk);
     const Item item = MakeItem(1, 1, 1);
     ASSERT_EQ(file.Add(&item), kOk);
+    EXPECT_EQ(QueryText(path_, "SELECT count(*) FROM ITEMS"), "1");
+    file.Close();
     const std::string header = ReadBytes(path_).substr(0, 20);
-    EXPECT_EQ(header[18], 1);
-    EXPECT_EQ(header[19], 1);
+    EXPECT_EQ(header[18], 2);
+    EXPECT_EQ(header[19], 2);
+    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"Items.dat"});
+    const std::string copy = (folder_ / "Copy.dat").string();
+    std::filesystem::copy_file(path_, copy);
+    EXPECT_EQ(QueryText(copy, "SELECT count(*) FROM ITEMS"), "1");
 }
 
 TEST_F(KeyedFolder, CreateNeverReplacesAFile) {
@@ -211,8 +218,8 @@ TEST_F(KeyedFolder, CreateNeverReplacesAFile) {
     ASSERT_EQ(file.Add(&item), kOk);
     file.Close();
     EXPECT_EQ(KeyedFile::Create(path_, ItemLayout()), kAccessDenied);
-    EXPECT_EQ(QueryText(path_, "SELECT count(*) FROM ITEMS"), "1");
     EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"Items.dat"});
+    EXPECT_EQ(QueryText(path_, "SELECT count(*) FROM ITEMS"), "1");
 }
 
 TEST_F(KeyedFolder, MissingFileOrFolder) {
@@ -268,8 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SecondProcessCase{"WriterAfterClose", false, Sharing::DenyWrite, "write", kOk}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Another SQLite connection in the middle of writing: the file is reported as held, nothing is
-// stored half, and all works again once it lets go.
+// Another SQLite connection in the middle of writing: writes are reported as held, nothing is
+// stored half, reading goes on, and all works again once it lets go.
 TEST_F(KeyedFolder, ExclusiveLockOfAnotherConnection) {
     KeyedFile file(ItemLayout());
     CreateAndOpen(file);
@@ -283,9 +290,10 @@ TEST_F(KeyedFolder, ExclusiveLockOfAnotherConnection) {
     EXPECT_EQ(file.Add(&second), kAccessDenied);
     EXPECT_EQ(file.Begin(), kAccessDenied);
     Item buffer = MakeItem(0, 0, 1);
-    EXPECT_EQ(file.Get(KEYC, &buffer), kAccessDenied);
+    EXPECT_EQ(file.Get(KEYC, &buffer), kOk);
     KeyedFile reader(ItemLayout());
-    EXPECT_EQ(reader.Open(path_, Access::Read, Sharing::DenyNone), kAccessDenied);
+    EXPECT_EQ(reader.Open(path_, Access::Read, Sharing::DenyNone), kOk);
+    reader.Close();
 
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
