@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -44,7 +45,8 @@ const TripList& SevenPages() {
 }
 
 void AcceptFile(QFileDialog* dialog, const QString& path) {
-    dialog->selectFile(path);
+    // Typed into the name field: selectFile() of another folder settles only once its listing loaded.
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
     static_cast<QDialog*>(dialog)->accept();
 }
 

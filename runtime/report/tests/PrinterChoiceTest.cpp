@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -25,7 +27,8 @@ TEST(PrinterChoiceTest, WithoutPrinterTheUserChoosesAPdfFile) {
     test::AnswerNextModal<QFileDialog>([&](QFileDialog* dialog) {
         title = dialog->windowTitle();
         proposed = dialog->selectedFiles().value(0);
-        dialog->selectFile(path);
+        // Typed into the name field: selectFile() of another folder settles only once its listing loaded.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
         static_cast<QDialog*>(dialog)->accept();
     });
     QPrinter printer;
@@ -51,7 +54,8 @@ TEST(PrinterChoiceTest, CancelledPdfChoiceIsAskedAgainBeforePrinting) {
 
     const QString path = dir.filePath(QStringLiteral("spaet.pdf"));
     test::AnswerNextModal<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(path);
+        // Typed into the name field: selectFile() of another folder settles only once its listing loaded.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_TRUE(EnsurePrinterOutput(nullptr, printer, kTexts));
