@@ -14,16 +14,23 @@ constexpr std::array<char16_t, 32> kRange80 = {
     0,         u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', 0,         u'\u017E', u'\u0178'};
 
-char ToCp1252(char32_t c) {
+bool EncodeCp1252(char32_t c, char& byte) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-        return static_cast<char>(c);
+        byte = static_cast<char>(c);
+        return true;
     }
     for (std::size_t i = 0; i < kRange80.size(); ++i) {
         if (kRange80[i] != 0 && kRange80[i] == c) {
-            return static_cast<char>(0x80 + i);
+            byte = static_cast<char>(0x80 + i);
+            return true;
         }
     }
-    return '?';
+    return false;
+}
+
+char ToCp1252(char32_t c) {
+    char byte = '?';
+    return EncodeCp1252(c, byte) ? byte : '?';
 }
 
 // Decodes one character at text[pos]; advances pos. Broken sequences yield U+FFFD and skip one byte.
@@ -121,6 +128,21 @@ void Utf8ToCp1252Field(std::string_view utf8, char* field, std::size_t size) {
         field[out++] = ToCp1252(NextCharacter(utf8, pos));
     }
     std::memset(field + out, ' ', size - out);
+}
+
+bool Utf8ToCp1252(std::string_view utf8, std::string& cp1252) {
+    cp1252.clear();
+    cp1252.reserve(utf8.size());
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        char byte = 0;
+        // Broken UTF-8 decodes to U+FFFD, which Windows-1252 cannot hold either.
+        if (!EncodeCp1252(NextCharacter(utf8, pos), byte)) {
+            return false;
+        }
+        cp1252 += byte;
+    }
+    return true;
 }
 
 } // namespace kw::keyed
