@@ -1,6 +1,5 @@
 #include "logbook/core/window/LogbookWindow.h"
 
-#include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
@@ -8,7 +7,6 @@
 #include "logbook/core/TripFile.h"
 #include "logbook/core/window/TripListView.h"
 #include "logbook/windows/NoticeWindow.h"
-#include "runtime/keyed/ErrorCodes.h"
 #include "runtime/window/Keyboard.h"
 #include "runtime/window/UserEvents.h"
 
@@ -273,105 +271,6 @@ void WinFahrtenbuch::SwitchVehicleOrYear(QWidget* control) {
     }
 }
 
-// --- entry --------------------------------------------------------------------------------------
-
-void WinFahrtenbuch::AcceptDateField() {
-    c_.entry.ReadDate(entry_);
-    const DateAcceptance acceptance = AcceptDate(entry_);
-    if (!acceptance.accepted) {
-        c_.entry.date->clear();
-        // Not while the focus is still leaving the field.
-        QTimer::singleShot(0, this, &WinFahrtenbuch::FocusDate);
-        return;
-    }
-    c_.entry.date->setText(Utf8(FormatDate(entry_.DATUM)));
-    if (acceptance.enableClear) {
-        c_.clearButton->setEnabled(true);
-    }
-}
-
-void WinFahrtenbuch::AcceptOtherField() {
-    c_.entry.Read(entry_);
-    const EntryButtons buttons = UpdateEntryCommands(entry_);
-    SetButtons(buttons.takeOver, buttons.clear);
-}
-
-void WinFahrtenbuch::TakeOver() {
-    c_.entry.Read(entry_);
-    entry_.AUTONR = params_.CurrentVehicle;
-    const TakeOverResult result = TakeOverTrip(file_, params_.CurrentVehicle, listedYear_, entry_, list_);
-    if (result.stored || result.error != 0) {
-        ShowList();
-    }
-    if (result.stored) {
-        takenOut_.reset();
-        c_.entry.Show(entry_);
-        c_.tripList->SelectLastRow();
-        update();
-    }
-    SetButtons(result.buttons.takeOver, result.buttons.clear);
-    if (result.notice) {
-        ShowMessage(*result.notice);
-    }
-    FocusDate();
-}
-
-void WinFahrtenbuch::ClearEntry() {
-    ResetEntry(entry_, params_.CurrentVehicle);
-    takenOut_.reset();
-    c_.entry.Show(entry_);
-    SetButtons(false, false);
-    update();
-    FocusDate();
-}
-
-void WinFahrtenbuch::TakeOutTrip() {
-    c_.entry.Read(entry_);
-    if (!IsEntryEmpty(entry_)) {
-        ShowMessage(MiddleNotice("Zur Bearbeitung eines Datensatzes müssen die Eingabefelder leer sein.",
-                                 "Bitte die Eingabefelder entweder löschen oder bestätigen."));
-        return;
-    }
-    const int index = c_.tripList->SelectedRow();
-    if (index >= 0 && static_cast<std::size_t>(index) < list_.rows.size() &&
-        !IsGapRow(list_.rows[static_cast<std::size_t>(index)])) {
-        const TripListRow& row = list_.rows[static_cast<std::size_t>(index)];
-        TripRecord trip{};
-        ResetEntry(trip, params_.CurrentVehicle);
-        trip.DATUM = row.DATUM;
-        trip.STARTKM = row.STARTKM;
-        trip.ENDKM = row.ENDKM;
-        std::copy(std::begin(row.TEXT1), std::end(row.TEXT1), trip.TEXT1);
-        std::copy(std::begin(row.TEXT2), std::end(row.TEXT2), trip.TEXT2);
-        TripRecord deleted{};
-        const int error = file_.DeleteByStartKm(params_.CurrentVehicle, row.STARTKM, &deleted);
-        if (error == 0) {
-            // Several trips may share the start km; the fields must hold the one that left the file.
-            trip.DATUM = deleted.DATUM;
-            trip.ENDKM = deleted.ENDKM;
-            std::copy(std::begin(deleted.TEXT1), std::end(deleted.TEXT1), trip.TEXT1);
-            std::copy(std::begin(deleted.TEXT2), std::end(deleted.TEXT2), trip.TEXT2);
-            entry_ = trip;
-            takenOut_ = trip;
-            c_.entry.Show(entry_);
-            FillList();
-            ShowList();
-            update();
-            SetButtons(true, true);
-        } else if (error == keyed::kRecordNotFound) {
-            // Not in the file any more: show the row, leave file, list and buttons alone.
-            entry_ = trip;
-            c_.entry.Show(entry_);
-        } else {
-            ShowMessage(MiddleNotice("Die Fahrt konnte nicht zur Bearbeitung herausgenommen werden - "
-                                     "Fehlercode " +
-                                         FormatWhole(error),
-                                     "Sie bleibt unverändert im Fahrtenbuch."));
-        }
-    }
-    FocusDate();
-}
-
 // --- bottom row and captions --------------------------------------------------------------------
 
 void WinFahrtenbuch::ArrangeBottomRow() {
@@ -471,25 +370,6 @@ void WinFahrtenbuch::EndProgram() {
 bool WinFahrtenbuch::ShowMessage(const Notice& notice) {
     return ShowNotice(Utf8(notice.a), Utf8(notice.b), Utf8(notice.c), Utf8(notice.d), notice.middle,
                       notice.question, this);
-}
-
-bool WinFahrtenbuch::MayDiscardEntry() {
-    c_.entry.Read(entry_);
-    if (IsEntryEmpty(entry_)) {
-        return true;
-    }
-    const bool discard =
-        takenOut_ ? ShowMessage(MiddleNotice("Die herausgenommene Fahrt ist nicht gespeichert.",
-                                             "Beim Beenden geht sie verloren. Trotzdem beenden?", true))
-                  : ShowMessage(MiddleNotice("Die Eingabefelder enthalten nicht gespeicherte Daten.",
-                                             "Beim Beenden gehen sie verloren. Trotzdem beenden?", true));
-    if (discard) {
-        ResetEntry(entry_, params_.CurrentVehicle);
-        takenOut_.reset();
-        c_.entry.Show(entry_);
-        SetButtons(false, false);
-    }
-    return discard;
 }
 
 } // namespace kw
