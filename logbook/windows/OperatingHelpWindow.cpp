@@ -121,6 +121,10 @@ OperatingHelpWindow* ShowOperatingHelp(QWidget* owner) {
         window->move(frame.topLeft());
     }
     window->show();
+    // Without a window manager nobody hands the new window the keyboard, and its Esc would reach
+    // the logbook window instead.
+    window->raise();
+    window->activateWindow();
     return window;
 }
 
