@@ -105,8 +105,10 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
 }
 
 int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing sharing) {
-    const int mode = access == Access::Read ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, mode | kOpenFlags, nullptr);
+    // Readers too open the file for writing where they may, and refuse writes themselves: a reader
+    // that is the last to leave folds the write-ahead log back and removes it, which a read-only
+    // connection cannot.
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         return MapSqliteResult(rc);
     }
@@ -120,13 +122,14 @@ int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing shari
     if (const int error = VerifySchema(); error != kOk) {
         return error;
     }
-    if (!readOnly_) {
-        // The file a program holds for its whole run gets a write-ahead log: one sync per commit
-        // instead of four keeps storing a trip quick, and closing the last connection folds the log
-        // back into the file, so the .dat alone is complete again. Files opened only for a moment
-        // keep the rollback journal.
-        Exec(sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
+    if (readOnly_) {
+        return Exec("PRAGMA query_only = 1");
     }
+    // The file a program holds for its whole run gets a write-ahead log: one sync per commit instead
+    // of four keeps storing a trip quick, and closing the last connection folds the log back into the
+    // file, so the .dat alone is complete again. Files opened only for a moment keep the rollback
+    // journal.
+    Exec(sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
     return Exec("PRAGMA synchronous = FULL");
 }
 

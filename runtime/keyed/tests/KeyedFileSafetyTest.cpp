@@ -206,6 +206,11 @@ TEST_F(KeyedFolder, CreateMarksTheFileAndTheHolderLogsAheadUntilClose) {
     EXPECT_EQ(header[18], 2);
     EXPECT_EQ(header[19], 2);
     EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"Items.dat"});
+    KeyedFile reader(ItemLayout());
+    ASSERT_EQ(reader.Open(path_, Access::Read, Sharing::DenyNone), kOk);
+    EXPECT_EQ(reader.Add(&item), kAccessDenied);
+    reader.Close();
+    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"Items.dat"}); // a reader leaves no log
     const std::string copy = (folder_ / "Copy.dat").string();
     std::filesystem::copy_file(path_, copy);
     EXPECT_EQ(QueryText(copy, "SELECT count(*) FROM ITEMS"), "1");
