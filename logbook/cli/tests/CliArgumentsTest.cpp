@@ -1,6 +1,7 @@
 #include "logbook/cli/CliArguments.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace kw::cli {
 namespace {
@@ -11,6 +12,14 @@ struct ErrorCase {
     Args args;
     std::string error;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << '[';
+    for (const std::string& arg : c.args) {
+        *os << ' ' << arg;
+    }
+    *os << " ]";
+}
 
 class CliArgumentErrors : public testing::TestWithParam<ErrorCase> {};
 
