@@ -1,5 +1,6 @@
 # One static library per folder; its sources are the .cpp files beside this CMakeLists.txt (and in the
-# subfolders named by SUBDIRS), its tests are tests/*.cpp, built into one GoogleTest program.
+# subfolders named by SUBDIRS), its tests are tests/*.cpp, built into one GoogleTest program (with a
+# QApplication for the folders that use Qt).
 function(kw_library name)
   cmake_parse_arguments(KW "QT" "" "SUBDIRS;LINK;TEST_LINK" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -26,7 +27,9 @@ function(kw_library name)
   if(KW_BUILD_TESTS AND test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${KW_TEST_LINK} GTest::gtest GTest::gmock)
-    if(NOT test_sources MATCHES "TestMain.cpp")
+    if(KW_QT)
+      target_link_libraries(${name}_tests PRIVATE kw_qt_test_main)
+    else()
       target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
     endif()
     if(NOT KW_QT)

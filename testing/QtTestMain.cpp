@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+// The main of every test program that needs Qt: widgets, fonts and dialogs on the offscreen platform,
+// and a fresh home folder, so that no test ever touches the user's files or hive.
 int main(int argc, char** argv) {
     // Test discovery runs this program without the test environment.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
