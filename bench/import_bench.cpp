@@ -4,17 +4,15 @@
 // The import reads the file's bytes, splits and checks every row, runs the two searches of the
 // take-over for it and adds it; all of it as one batch. The floor only inserts rows prepared in advance.
 
+#include "BenchSupport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/TripFile.h"
 #include "logbook/core/TripImport.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -29,10 +27,8 @@ struct Row {
     std::string text2;
 };
 
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "import_bench: %s\n", what.c_str());
-    std::exit(1);
-}
+using kw::bench::Exec;
+using kw::bench::Fail;
 
 // Ten trips a day from 1 January 1990, each starting 2 km after the one before ended.
 std::vector<Row> MakeRows() {
@@ -73,7 +69,7 @@ std::string MakeCsv(const std::vector<Row>& rows) {
 }
 
 struct Shared {
-    std::filesystem::path folder;
+    kw::bench::TempFolder folder{"kw-import-bench"};
     std::vector<Row> rows;
     std::string csv;
 };
@@ -82,24 +78,16 @@ Shared* shared = nullptr;
 
 void Setup() {
     shared = new Shared;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/kw-import-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        Fail("no temporary folder");
-    }
-    shared->folder = pattern;
     shared->rows = MakeRows();
     shared->csv = MakeCsv(shared->rows);
 }
 
 void Teardown() {
-    std::error_code ignored;
-    std::filesystem::remove_all(shared->folder, ignored);
-    delete shared;
+    delete shared; // the folder goes with it
 }
 
 std::string FreshPath(const char* name) {
-    const std::string path = (shared->folder / name).string();
+    const std::string path = shared->folder.File(name);
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     return path;
@@ -125,12 +113,6 @@ void BM_ImportTrips(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kTrips);
-}
-
-void Exec(sqlite3* db, const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        Fail(std::string(sql) + ": " + sqlite3_errmsg(db));
-    }
 }
 
 void BM_ImportTrips_SqliteFloor(benchmark::State& state) {
@@ -188,13 +170,5 @@ BENCHMARK(BM_ImportTrips_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTim
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    Setup();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Teardown();
-    return 0;
+    return kw::bench::RunBenchmarks(argc, argv, Setup, Teardown);
 }

@@ -4,21 +4,20 @@
 // The file: 200,000 records in 4 groups; per record two numbers, a day and two texts of about 40
 // characters with umlauts, as in a trip.
 
+#include "BenchSupport.h"
 #include "runtime/keyed/KeyedFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <sqlite3.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using namespace kw::keyed;
+using kw::bench::Fail;
 
 struct Entry {
     std::int16_t GRP;
@@ -76,7 +75,7 @@ Entry MakeEntry(int group, int serial) {
 }
 
 struct Shared {
-    std::filesystem::path folder;
+    kw::bench::TempFolder folder{"kw-keyed-bench"};
     std::string path;
     KeyedFile file{EntryLayout()};
     sqlite3* db = nullptr;
@@ -84,29 +83,13 @@ struct Shared {
 
 Shared* shared = nullptr;
 
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "keyed_file_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
 sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(shared->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
-        SQLITE_OK) {
-        Fail(sql + ": " + sqlite3_errmsg(shared->db));
-    }
-    return statement;
+    return kw::bench::Prepare(shared->db, sql);
 }
 
 void Setup() {
     shared = new Shared;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/kw-keyed-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        Fail("no temporary folder");
-    }
-    shared->folder = pattern;
-    shared->path = (shared->folder / "Entries.dat").string();
+    shared->path = shared->folder.File("Entries.dat");
     if (KeyedFile::Create(shared->path, EntryLayout()) != kOk ||
         shared->file.Open(shared->path, Access::ReadWrite, Sharing::DenyWrite) != kOk ||
         shared->file.Begin() != kOk) {
@@ -131,9 +114,7 @@ void Setup() {
 void Teardown() {
     sqlite3_close(shared->db);
     shared->file.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(shared->folder, ignored);
-    delete shared;
+    delete shared; // the folder goes with it
 }
 
 // What the floor copies out of a row: the numbers and the texts as stored.
@@ -315,10 +296,5 @@ BENCHMARK(BM_AddBatch_SqliteFloor)->Arg(1000)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    Setup();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Teardown();
-    return 0;
+    return kw::bench::RunBenchmarks(argc, argv, Setup, Teardown);
 }

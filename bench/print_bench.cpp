@@ -1,6 +1,7 @@
 // The printed logbook of a busy year: producing its pages and printing them into a PDF, beside the floor
 // of drawing the same texts straight onto a QPdfWriter.
 
+#include "BenchSupport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
@@ -166,11 +167,5 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kw::bench::RunBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // The file: 4 vehicles, 40 years (1985 to 2024), consecutive trips of 3 km with a 1 km gap after
 // every third. Per vehicle ten years hold 1000 trips (2024 among them) and thirty years 8000.
 
+#include "BenchSupport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FillTripList.h"
@@ -12,12 +13,10 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sqlite3.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +24,7 @@
 namespace {
 
 using namespace kw;
+using bench::Fail;
 
 constexpr int kVehicles = 4;
 constexpr int kFirstYear = 1985;
@@ -116,7 +116,7 @@ std::vector<TripRecord> GapEntries(std::size_t wanted) {
 }
 
 struct Shared {
-    std::filesystem::path folder;
+    bench::TempFolder folder{"kw-bench"};
     std::string path;
     TripFile file;
     sqlite3* db = nullptr; // the same file, read-only
@@ -127,11 +127,6 @@ struct Shared {
 };
 
 Shared* shared = nullptr;
-
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "trip_list_bench: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // Builds the file in a child process, so that its peak memory does not count for the benchmarks.
 void BuildFile(const std::string& path) {
@@ -165,28 +160,15 @@ void BuildFile(const std::string& path) {
 }
 
 sqlite3_stmt* Prepare(const std::string& sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(shared->db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
-        SQLITE_OK) {
-        Fail(sql + ": " + sqlite3_errmsg(shared->db));
-    }
-    return statement;
+    return bench::Prepare(shared->db, sql);
 }
 
 void Setup() {
     shared = new Shared;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/kw-bench-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        Fail("no temporary folder");
-    }
-    shared->folder = pattern;
-    ::setenv("KILOMETERWART_HIVE", (shared->folder / "hive").c_str(), 1);
-    shared->path = (shared->folder / "Kilometerwart.dat").string();
+    ::setenv("KILOMETERWART_HIVE", shared->folder.File("hive").c_str(), 1);
+    shared->path = shared->folder.File("Kilometerwart.dat");
     BuildFile(shared->path);
-    rusage children{};
-    ::getrusage(RUSAGE_CHILDREN, &children);
-    shared->buildPeakKb = children.ru_maxrss;
+    shared->buildPeakKb = bench::PeakRssKb(true);
 
     if (const int error = shared->file.Open(shared->path); error != 0) {
         Fail("Open: error " + std::to_string(error));
@@ -215,15 +197,11 @@ void Setup() {
 void Teardown() {
     sqlite3_close(shared->db);
     shared->file.Close();
-    std::error_code ignored;
-    std::filesystem::remove_all(shared->folder, ignored);
-    delete shared;
+    delete shared; // the folder goes with it
 }
 
 void MemoryCounters(benchmark::State& state, const TripList& list) {
-    rusage self{};
-    ::getrusage(RUSAGE_SELF, &self);
-    state.counters["peak_rss_kb"] = static_cast<double>(self.ru_maxrss);
+    state.counters["peak_rss_kb"] = static_cast<double>(bench::PeakRssKb());
     state.counters["list_kb"] = static_cast<double>(list.rows.capacity() * sizeof(TripListRow)) / 1024;
     state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(shared->path)) / 1024;
     state.counters["build_peak_rss_kb"] = static_cast<double>(shared->buildPeakKb);
@@ -503,13 +481,5 @@ BENCHMARK(BM_TakeOver_SqliteFloor)
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    Setup();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Teardown();
-    return 0;
+    return kw::bench::RunBenchmarks(argc, argv, Setup, Teardown);
 }

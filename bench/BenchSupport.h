@@ -1,0 +1,101 @@
+// What every benchmark program here needs around its benchmarks: failing loudly, plain SQLite
+// statements for the floors, a temporary folder of its own, peak memory, and main().
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace kw::bench {
+
+// The program's name for messages, taken from argv[0] by RunBenchmarks.
+inline std::string& ProgramName() {
+    static std::string name = "bench";
+    return name;
+}
+
+// A benchmark whose set-up went wrong measures nothing worth reporting: stop the whole program.
+[[noreturn]] inline void Fail(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), what.c_str());
+    std::exit(1);
+}
+
+// Kept prepared for the whole run, as the keyed layer keeps its statements.
+inline sqlite3_stmt* Prepare(sqlite3* db, const std::string& sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        Fail(sql + ": " + sqlite3_errmsg(db));
+    }
+    return statement;
+}
+
+inline void Exec(sqlite3* db, const std::string& sql) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Fail(sql + ": " + sqlite3_errmsg(db));
+    }
+}
+
+// A fresh folder under $TMPDIR (or /tmp), removed with everything in it when the object goes.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            Fail("no temporary folder");
+        }
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Peak resident memory in KiB, of this process or of its waited-for children.
+inline long PeakRssKb(bool children = false) {
+    rusage usage{};
+    ::getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// main() of a benchmark program: the set-up runs only when the arguments are understood, the
+// teardown after the last benchmark.
+inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& setup = {},
+                         const std::function<void()>& teardown = {}) {
+    if (argc > 0) {
+        ProgramName() = std::filesystem::path(argv[0]).filename().string();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    if (setup) {
+        setup();
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (teardown) {
+        teardown();
+    }
+    return 0;
+}
+
+} // namespace kw::bench
