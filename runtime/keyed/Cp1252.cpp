@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace kw::keyed {
@@ -103,12 +104,22 @@ void Utf8ToCp1252Field(std::string_view utf8, char* field, std::size_t size) {
     std::size_t out = 0;
     std::size_t pos = 0;
     while (out < size && pos < utf8.size()) {
-        std::size_t run = 0;
+        // Every row read comes through here: plain ASCII goes eight bytes at a time.
         const std::size_t limit = std::min(size - out, utf8.size() - pos);
+        std::size_t run = 0;
+        while (run + 8 <= limit) {
+            std::uint64_t word;
+            std::memcpy(&word, utf8.data() + pos + run, sizeof word);
+            if ((word & 0x8080808080808080u) != 0) {
+                break;
+            }
+            std::memcpy(field + out + run, &word, sizeof word);
+            run += 8;
+        }
         while (run < limit && static_cast<unsigned char>(utf8[pos + run]) < 0x80) {
+            field[out + run] = utf8[pos + run];
             ++run;
         }
-        std::memcpy(field + out, utf8.data() + pos, run);
         out += run;
         pos += run;
         if (out == size || pos == utf8.size()) {

@@ -146,18 +146,17 @@ void KeyedFile::ReadColumns(sqlite3_stmt* statement, unsigned char* record) cons
     for (const FieldDef& def : layout_.layout.fields) {
         unsigned char* at = record + def.offset;
         if (def.kind == FieldKind::Text) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-            const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+            // One column lookup for both the text and its length.
+            sqlite3_value* value = sqlite3_column_value(statement, column);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
             Utf8ToCp1252Field({text != nullptr ? text : "", text != nullptr ? length : 0},
                               reinterpret_cast<char*>(at), def.size);
         } else if (def.kind == FieldKind::Bytes) {
-            if (sqlite3_column_type(statement, column) == SQLITE_NULL) {
-                std::memset(at, 0, def.size);
-                ++column;
-                continue;
-            }
-            const void* blob = sqlite3_column_blob(statement, column);
-            const auto length = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+            // NULL, the reserved fields' usual value, has no bytes: one call settles it.
+            sqlite3_value* value = sqlite3_column_value(statement, column);
+            const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
+            const void* blob = length == 0 ? nullptr : sqlite3_value_blob(value);
             const std::size_t copied = blob == nullptr ? 0 : std::min(length, def.size);
             if (copied > 0) {
                 std::memcpy(at, blob, copied);
@@ -171,7 +170,11 @@ void KeyedFile::ReadColumns(sqlite3_stmt* statement, unsigned char* record) cons
 }
 
 void KeyedFile::TakeAnchor(sqlite3_stmt* statement, const unsigned char* record) {
-    std::memcpy(anchor_.data(), record, anchor_.size());
+    // Only the key's fields are ever bound from the anchor.
+    for (const std::size_t field : layout_.keyFields[key_]) {
+        const FieldDef& def = layout_.layout.fields[field];
+        std::memcpy(anchor_.data() + def.offset, record + def.offset, def.size);
+    }
     anchorOrder_ = sqlite3_column_int64(statement, 0);
     nextStep_ = kAbove;
     previousStep_ = kBelow;
