@@ -35,7 +35,7 @@ function(kw_library name)
     if(NOT KW_QT)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC OFF AUTORCC OFF)
     endif()
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KW_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
   endif()
 endfunction()
