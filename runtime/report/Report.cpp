@@ -13,11 +13,11 @@ namespace {
 // Radius of the rounded frame's corners, in report units.
 constexpr double kCornerRadius = 1.0;
 
-QFont MakeFont(const ReportFont& spec) {
-    QFont font(spec.family);
+QFont MakeFont(const ReportFont& wanted) {
+    QFont font(wanted.family);
     // Pixel sizes at the logical resolution keep the text the same size on every device.
-    font.setPixelSize(std::max(1, qRound(spec.points / 72.0 * kLogicalDpi)));
-    font.setBold(spec.bold);
+    font.setPixelSize(std::max(1, qRound(wanted.points / 72.0 * kLogicalDpi)));
+    font.setBold(wanted.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
