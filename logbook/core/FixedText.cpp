@@ -25,6 +25,15 @@ void SetFixed(char* field, std::size_t size, std::string_view cp1252) {
     std::memset(field + n, ' ', size - n);
 }
 
+bool SetFixedFromUtf8(char* field, std::size_t size, std::string_view utf8) {
+    std::string cp1252;
+    if (!Utf8ToCp1252(utf8, cp1252)) {
+        return false;
+    }
+    SetFixed(field, size, cp1252);
+    return true;
+}
+
 std::string_view TrimTrailingBlanks(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
     return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);

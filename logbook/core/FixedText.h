@@ -21,6 +21,13 @@ template <std::size_t N> void SetFixed(char (&field)[N], std::string_view cp1252
     SetFixed(field, N, cp1252);
 }
 
+// Converts UTF-8 into the field, blank-padded or cut. False, with the field untouched, when the text
+// is not valid UTF-8 or holds a character Windows-1252 cannot hold.
+bool SetFixedFromUtf8(char* field, std::size_t size, std::string_view utf8);
+template <std::size_t N> bool SetFixedFromUtf8(char (&field)[N], std::string_view utf8) {
+    return SetFixedFromUtf8(field, N, utf8);
+}
+
 // The field without its trailing blanks.
 std::string_view TrimmedFixed(const char* field, std::size_t size);
 template <std::size_t N> std::string_view TrimmedFixed(const char (&field)[N]) {

@@ -83,11 +83,7 @@ bool EditVehicleName(QWidget* logbookWindow, int vehicle, std::array<char, 15>& 
     editor.setFocus();
     if (editor.exec() != QDialog::Accepted)
         return false;
-    std::string cp1252;
-    if (!Utf8ToCp1252(editor.Name().toStdString(), cp1252))
-        return false;
-    SetFixed(name.data(), name.size(), cp1252);
-    return true;
+    return SetFixedFromUtf8(name.data(), name.size(), editor.Name().toStdString());
 }
 
 } // namespace kw

@@ -39,5 +39,13 @@ TEST(FixedText, PadsCutsAndTrims) {
     EXPECT_EQ(TrimTrailingBlanks("  a b  "), "  a b");
 }
 
+TEST(FixedText, ConvertsUtf8IntoAFieldOrLeavesItAlone) {
+    char field[6];
+    ASSERT_TRUE(SetFixedFromUtf8(field, "Büro"));
+    EXPECT_EQ(std::string(field, 6), "B\xFCro  ");
+    EXPECT_FALSE(SetFixedFromUtf8(field, "\xE4\xB8\xAD")); // a character Windows-1252 lacks
+    EXPECT_EQ(std::string(field, 6), "B\xFCro  ");
+}
+
 } // namespace
 } // namespace kw

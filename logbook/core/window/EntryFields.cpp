@@ -21,13 +21,11 @@ std::int32_t Km(const QLineEdit* field) {
 }
 
 void ReadText(const QLineEdit* field, char* target, std::size_t size) {
-    std::string cp1252;
     // The validator lets nothing else in; should it ever, the field counts as empty rather than
     // storing a mangled text.
-    if (!Utf8ToCp1252(field->text().toStdString(), cp1252)) {
-        cp1252.clear();
+    if (!SetFixedFromUtf8(target, size, field->text().toStdString())) {
+        SetFixed(target, size, {});
     }
-    SetFixed(target, size, cp1252);
 }
 
 QString ShownText(const char* field, std::size_t size) {

@@ -16,11 +16,8 @@ inline TripListRow Row(std::uint32_t date, std::int32_t start, std::int32_t end,
     row.DATUM = date;
     row.STARTKM = start;
     row.ENDKM = end;
-    std::string cp1252;
-    Utf8ToCp1252(text1, cp1252);
-    SetFixed(row.TEXT1, cp1252);
-    Utf8ToCp1252(text2, cp1252);
-    SetFixed(row.TEXT2, cp1252);
+    SetFixedFromUtf8(row.TEXT1, text1);
+    SetFixedFromUtf8(row.TEXT2, text2);
     row.KMPRIVAT = kmPrivate;
     row.KMGESCHAEFT = kmBusiness;
     return row;

@@ -56,11 +56,8 @@ public:
         trip.DATUM = date;
         trip.STARTKM = startKm;
         trip.ENDKM = endKm;
-        std::string cp1252;
-        Utf8ToCp1252(text1, cp1252);
-        SetFixed(trip.TEXT1, cp1252);
-        Utf8ToCp1252(text2, cp1252);
-        SetFixed(trip.TEXT2, cp1252);
+        SetFixedFromUtf8(trip.TEXT1, text1);
+        SetFixedFromUtf8(trip.TEXT2, text2);
         return trip;
     }
 

@@ -105,9 +105,7 @@ TEST_F(LogbookSwitchTest, ChosenVehicleButtonNamesTheVehicle) {
     companions_.editVehicleName = [&](QWidget*, int vehicle, std::array<char, 15>& name) {
         ++edits;
         EXPECT_EQ(vehicle, 1);
-        std::string cp1252;
-        Utf8ToCp1252(nextName.toStdString(), cp1252);
-        SetFixed(name.data(), name.size(), cp1252);
+        SetFixedFromUtf8(name.data(), name.size(), nextName.toStdString());
     };
     WinFahrtenbuch& window = OpenWindow(2014);
     struct Case {
