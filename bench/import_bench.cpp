@@ -7,7 +7,7 @@
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/TripFile.h"
-#include "logbook/core/TripImport.h"
+#include "logbook/exchange/TripImport.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

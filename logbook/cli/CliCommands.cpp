@@ -3,14 +3,14 @@
 #include "logbook/cli/CliArguments.h"
 #include "logbook/cli/CliPdf.h"
 #include "logbook/cli/CliTripFile.h"
-#include "logbook/core/CsvTripListExport.h"
+#include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/Parameters.h"
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/core/TripFile.h"
-#include "logbook/core/TripImport.h"
+#include "logbook/exchange/TripImport.h"
 #include "runtime/os/Os.h"
 
 #include <ostream>

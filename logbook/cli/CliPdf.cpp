@@ -1,6 +1,6 @@
 #include "logbook/cli/CliPdf.h"
 
-#include "logbook/core/CsvFile.h"
+#include "logbook/exchange/CsvFile.h"
 #include "logbook/print/PrintLogbook.h"
 
 #include <QGuiApplication>

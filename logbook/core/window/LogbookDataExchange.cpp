@@ -2,11 +2,11 @@
 // the printed logbook as PDF, the list as CSV, and the import of a CSV file.
 #include "logbook/core/window/LogbookDataExchange.h"
 
-#include "logbook/core/CsvFile.h"
-#include "logbook/core/CsvTripListExport.h"
+#include "logbook/exchange/CsvFile.h"
+#include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripImport.h"
+#include "logbook/exchange/TripImport.h"
 #include "logbook/core/window/LogbookWindow.h"
 #include "logbook/print/PrintLogbook.h"
 #include "runtime/window/UserEvents.h"

@@ -1,6 +1,6 @@
-#include "logbook/core/CsvTripRows.h"
+#include "logbook/exchange/CsvTripRows.h"
 
-#include "logbook/core/CsvParser.h"
+#include "logbook/exchange/CsvParser.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 

@@ -1,4 +1,4 @@
-#include "logbook/core/CsvParser.h"
+#include "logbook/exchange/CsvParser.h"
 
 namespace kw {
 

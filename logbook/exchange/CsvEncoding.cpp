@@ -1,4 +1,4 @@
-#include "logbook/core/CsvEncoding.h"
+#include "logbook/exchange/CsvEncoding.h"
 
 #include "logbook/core/FixedText.h"
 

@@ -1,4 +1,4 @@
-#include "logbook/core/CsvFile.h"
+#include "logbook/exchange/CsvFile.h"
 
 #include <cstdio>
 #include <filesystem>

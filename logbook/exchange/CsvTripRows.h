@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logbook/core/CsvParser.h"
+#include "logbook/exchange/CsvParser.h"
 #include "logbook/core/TripRecord.h"
 
 #include <array>

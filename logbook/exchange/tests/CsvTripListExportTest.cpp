@@ -1,6 +1,6 @@
-#include "logbook/core/CsvTripListExport.h"
+#include "logbook/exchange/CsvTripListExport.h"
 
-#include "logbook/core/CsvFile.h"
+#include "logbook/exchange/CsvFile.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/tests/TripTestHelpers.h"

@@ -1,6 +1,6 @@
-#include "logbook/core/CsvTripRows.h"
+#include "logbook/exchange/CsvTripRows.h"
 
-#include "logbook/core/CsvEncoding.h"
+#include "logbook/exchange/CsvEncoding.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 

@@ -1,4 +1,4 @@
-#include "logbook/core/CsvWriter.h"
+#include "logbook/exchange/CsvWriter.h"
 
 namespace kw {
 

@@ -1,8 +1,8 @@
-#include "logbook/core/CsvTripListExport.h"
+#include "logbook/exchange/CsvTripListExport.h"
 
-#include "logbook/core/CsvEncoding.h"
-#include "logbook/core/CsvFile.h"
-#include "logbook/core/CsvWriter.h"
+#include "logbook/exchange/CsvEncoding.h"
+#include "logbook/exchange/CsvFile.h"
+#include "logbook/exchange/CsvWriter.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"

@@ -1,6 +1,6 @@
-#include "logbook/core/TripImport.h"
+#include "logbook/exchange/TripImport.h"
 
-#include "logbook/core/CsvTripListExport.h"
+#include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/TripFile.h"

@@ -1,7 +1,7 @@
-#include "logbook/core/CsvParser.h"
+#include "logbook/exchange/CsvParser.h"
 
-#include "logbook/core/CsvEncoding.h"
-#include "logbook/core/CsvWriter.h"
+#include "logbook/exchange/CsvEncoding.h"
+#include "logbook/exchange/CsvWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
