@@ -65,7 +65,7 @@ void EntryFields::SetUp() {
 }
 
 void EntryFields::ReadDate(TripRecord& entry) const {
-    const std::optional<std::uint32_t> parsed = ParseDate(date->text().trimmed().toStdString());
+    const std::optional<std::uint32_t> parsed = ParseDate(date->text().trimmed().toStdString(), listedYear);
     entry.DATUM = parsed.value_or(0);
 }
 

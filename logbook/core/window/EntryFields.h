@@ -26,6 +26,8 @@ struct EntryFields {
     QLineEdit* endKm = nullptr;
     QLineEdit* text1 = nullptr; // 60 characters
     QLineEdit* text2 = nullptr;
+    // The year of a date typed without one ("1.2."): the year the list shows.
+    int listedYear = 0;
 
     // Gives each field its input rules.
     void SetUp();

@@ -316,6 +316,7 @@ void WinFahrtenbuch::FillList() {
 }
 
 void WinFahrtenbuch::ShowList() {
+    c_.entry.listedYear = listedYear_;
     c_.tripList->Show(list_);
     ShowSums();
 }

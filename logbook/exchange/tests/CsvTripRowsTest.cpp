@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Feld \"Datum\": \"31.02.2014\" ist kein gültiges Datum (TT.MM.JJJJ)."},
         RowCase{"2014-01-02;1000;1100;Büro;",
                 "Feld \"Datum\": \"2014-01-02\" ist kein gültiges Datum (TT.MM.JJJJ)."},
+        RowCase{"1.2.;1000;1100;Büro;", "Feld \"Datum\": \"1.2.\" ist kein gültiges Datum (TT.MM.JJJJ)."},
         RowCase{"31.12.1979;1000;1100;Büro;",
                 "Feld \"Datum\": 31.12.1979 liegt nicht zwischen 1980 und 2099."},
         RowCase{"1.1.2100;1000;1100;Büro;", "Feld \"Datum\": 01.01.2100 liegt nicht zwischen 1980 und 2099."},
@@ -82,6 +83,8 @@ TEST(CsvTripRow, FillsTheRecordOfTheVehicle) {
          ""},
         {"31.12.2099;000123;123;\"Messe; \"\"Halle 3\"\"\";€", PackDate(31, 12, 2099), 123, 123,
          "Messe; \"Halle 3\"", "\x80"},
+        {"010226;1000;1100;Büro;", PackDate(1, 2, 2026), 1000, 1100, "B\xFCro", ""},
+        {"1.2.26;1000;1100;Büro;", PackDate(1, 2, 2026), 1000, 1100, "B\xFCro", ""},
         // The rules, not the file format, answer a blank first text or a start above the end.
         {"02.01.2014;2000;1000;;", PackDate(2, 1, 2014), 2000, 1000, "", ""},
         {"02.01.2014;1;2;" + std::string(60, 'z') + "   ;", PackDate(2, 1, 2014), 1, 2, std::string(60, 'z'),

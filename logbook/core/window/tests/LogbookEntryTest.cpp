@@ -63,16 +63,16 @@ TEST_F(LogbookEntryTest, RefusedTripKeepsTheFieldsAndNamesTheConflict) {
     EXPECT_EQ(FileList(1, 2014).rows.size(), 1u);
 }
 
-TEST_F(LogbookEntryTest, DateOutsideTheYearsIsEmptied) {
+TEST_F(LogbookEntryTest, DateIsTakenAsTypedAndEmptiedOutsideTheYears) {
     struct Case {
         const char* typed;
         const char* shown;
     };
-    const Case cases[] = {{"31.12.2099", "31.12.2099"},
-                          {"01.01.2100", ""},
-                          {"31.12.1979", ""},
-                          {"30.02.2014", ""},
-                          {"1.1.1980", "01.01.1980"}};
+    const Case cases[] = {{"31.12.2099", "31.12.2099"}, {"01.01.2100", ""},
+                          {"31.12.1979", ""},           {"30.02.2014", ""},
+                          {"1.1.1980", "01.01.1980"},   {"1.2.", "01.02.2014"},
+                          {"010226", "01.02.2026"},     {"1.2.26", "01.02.2026"},
+                          {"01022026", "01.02.2026"},   {"31.02.2026", ""}};
     OpenWindow();
     for (const Case& c : cases) {
         Type("dateEdit", QString::fromLatin1(c.typed));
