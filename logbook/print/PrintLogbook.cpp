@@ -28,12 +28,8 @@ public:
 
 } // namespace
 
-void PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_view vehicleName15) {
-    PrintLogbook(parent, list, year, vehicleName15, PrintersInstalled(), nullptr);
-}
-
 bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_view vehicleName15,
-                  bool printersInstalled, NoticePresenter* notices) {
+                  bool printersInstalled, NoticePresenter& notices) {
     LogbookReport logbook;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));

@@ -91,6 +91,7 @@ void BuildMenu(QMainWindow* window, LogbookControls& c) {
     c.savePdf = MenuItem(program, "Als &PDF speichern…", "savePdfAction", 0);
     c.exportCsv = MenuItem(program, "&CSV exportieren…", "exportCsvAction", 0);
     c.importCsv = MenuItem(program, "CSV &importieren…", "importCsvAction", 0);
+    program->addSeparator();
     c.quit = MenuItem(program, "&Beenden", "quitAction", 1);
     QMenu* help = window->menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("helpMenu"));

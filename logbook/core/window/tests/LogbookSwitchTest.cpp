@@ -1,7 +1,11 @@
 #include "logbook/core/window/tests/LogbookFixture.h"
+#include "logbook/print/PrintPreview.h"
+#include "runtime/report/PrinterChoice.h"
+#include "runtime/report/tests/ModalAnswer.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QTimer>
 
 namespace kw::test {
@@ -190,6 +194,31 @@ TEST_F(LogbookSwitchTest, PrintAndInfoGetTheListedYearVehicleAndDataFolder) {
     Find<QAction>("infoAction")->trigger();
     EXPECT_EQ(opened, (std::vector<std::string>{"print 2013 1 rows [Kombi          ]",
                                                 "info " + dir_.path().toStdString() + "/"}));
+}
+
+TEST_F(LogbookSwitchTest, FailedPrintIsToldInTheNoticeWindow) {
+    if (PrintersInstalled()) {
+        GTEST_SKIP() << "with a printer installed the printer choice comes before the preview";
+    }
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
+    companions_.printLogbook = DefaultCompanions().printLogbook;
+    OpenWindow(2014);
+    // The chosen file lies in a folder that is not there: the print fails.
+    const QString path = dir_.filePath(QStringLiteral("fehlt/Fahrtenbuch 2014.pdf"));
+    AnswerNextModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    int noticesWhilePreviewOpen = -1;
+    AnswerNextModal<PrintPreview>([&](PrintPreview* preview) {
+        preview->PrintAllPages();
+        noticesWhilePreviewOpen = static_cast<int>(Notices().size());
+        preview->reject();
+    });
+    Click("printButton");
+    ASSERT_EQ(noticesWhilePreviewOpen, 1);
+    EXPECT_EQ(Notices()[0].lines[1], QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden:"));
+    EXPECT_EQ(Notices()[0].lines[2], QStringLiteral("Fahrtenbuch 2014.pdf"));
 }
 
 TEST_F(LogbookSwitchTest, UnwritableParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
