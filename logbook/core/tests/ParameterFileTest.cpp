@@ -3,16 +3,24 @@
 #include "logbook/core/Parameters.h"
 #include "runtime/keyed/KeyedFile.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#endif
 
 namespace kw {
 namespace {
@@ -44,6 +52,96 @@ std::array<char, 15> Name(std::string_view text) {
 std::string AccessLine(int error) {
     return "Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode " + std::to_string(error) + "||middle";
 }
+
+// Another program in the middle of writing holds the file, as a backup program may.
+class HeldFile {
+public:
+    explicit HeldFile(const std::string& path) {
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+        held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~HeldFile() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Holds() const { return held_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+// Nothing can be created in the folder, also when the tests run as root: the power to write where
+// the permissions say no is taken from the process while the object lives.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
+        using std::filesystem::perms;
+        std::filesystem::permissions(folder_, perms::owner_read | perms::owner_exec);
+#ifdef __linux__
+        if (::geteuid() == 0 && ::syscall(SYS_capget, &header_, saved_) == 0) {
+            __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+            reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            dropped_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+        }
+#endif
+    }
+    ~ReadOnlyFolder() {
+#ifdef __linux__
+        if (dropped_) {
+            ::syscall(SYS_capset, &header_, saved_);
+        }
+#endif
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Holds() const {
+        const std::filesystem::path probe = folder_ / "probe";
+        std::ofstream file(probe);
+        const bool made = file.is_open();
+        file.close();
+        std::error_code ignored;
+        std::filesystem::remove(probe, ignored);
+        return !made;
+    }
+
+private:
+    std::filesystem::path folder_;
+#ifdef __linux__
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+#endif
+};
+
+// Every write into a file fails as on a full disk while the object lives.
+class FullDisk {
+public:
+    FullDisk() {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit none = saved_;
+        none.rlim_cur = 0;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+    bool Holds() const { return set_; }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+    bool set_ = false;
+};
+
+enum class Trouble { HeldFile, ReadOnlyFolder, FullDisk };
 
 class ParameterFileTest : public ::testing::Test {
 protected:
@@ -82,6 +180,28 @@ protected:
         }
         sqlite3_close(db);
         return rc;
+    }
+
+    // Causes the trouble until the result is dropped; fails the test when it cannot.
+    std::shared_ptr<void> Cause(Trouble trouble) {
+        switch (trouble) {
+        case Trouble::HeldFile: {
+            auto held = std::make_shared<HeldFile>(path_);
+            EXPECT_TRUE(held->Holds());
+            return held;
+        }
+        case Trouble::ReadOnlyFolder: {
+            auto folder = std::make_shared<ReadOnlyFolder>(folder_);
+            EXPECT_TRUE(folder->Holds());
+            return folder;
+        }
+        case Trouble::FullDisk: {
+            auto disk = std::make_shared<FullDisk>();
+            EXPECT_TRUE(disk->Holds());
+            return disk;
+        }
+        }
+        return nullptr;
     }
 
     std::filesystem::path folder_;
@@ -237,6 +357,106 @@ TEST_F(ParameterFileTest, FileThatCannotBeMadeOrIsNotOursIsReported) {
     std::ifstream in(path_, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Fahrzeug 1;Golf\n");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "fehlt"));
+}
+
+std::string Record(int number, std::string_view text) {
+    return std::to_string(number) + "=" + std::string(text) + std::string(20 - text.size(), ' ');
+}
+
+constexpr const char* kAccessPrefix = "Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode ";
+
+class SaveTrouble : public ParameterFileTest, public ::testing::WithParamInterface<Trouble> {};
+
+// The save pass fails: told once, the values in memory stand, the file keeps what it held, and the
+// next pass after the trouble saves again.
+TEST_P(SaveTrouble, IsToldOnceAndTheProgramGoesOn) {
+    Parameters stored;
+    stored.VehicleName[0] = Name("Golf");
+    stored.CurrentVehicle = 2;
+    ASSERT_TRUE(SaveParameters(path_, stored, notices_));
+    ParameterKeeper keeper(path_);
+    Parameters parameters;
+    ASSERT_TRUE(keeper.Read(parameters, notices_));
+    parameters.VehicleName[1] = Name("Polo");
+    parameters.CurrentVehicle = 3;
+    {
+        const auto trouble = Cause(GetParam());
+        EXPECT_TRUE(keeper.Save(parameters, notices_));
+        EXPECT_TRUE(keeper.Save(parameters, notices_));
+    }
+    ASSERT_EQ(notices_.shown.size(), 1u);
+    EXPECT_EQ(notices_.shown[0].a.rfind(kAccessPrefix, 0), 0u) << notices_.shown[0].a;
+    EXPECT_EQ(notices_.shown[0].b, "Fahrzeugnamen und Fahrzeugwahl gelten nur bis zum Programmende.");
+    EXPECT_EQ(Records(), (std::vector<std::string>{Record(1, "Golf"), Record(2, ""), Record(3, ""),
+                                                   Record(4, ""), Record(5, "2")}));
+
+    EXPECT_TRUE(keeper.Save(parameters, notices_));
+    EXPECT_EQ(Records(), (std::vector<std::string>{Record(1, "Golf"), Record(2, "Polo"), Record(3, ""),
+                                                   Record(4, ""), Record(5, "3")}));
+    EXPECT_EQ(notices_.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, SaveTrouble,
+                         ::testing::Values(Trouble::HeldFile, Trouble::ReadOnlyFolder, Trouble::FullDisk));
+
+struct ReadTroubleCase {
+    Trouble trouble;
+    bool fileThere;
+};
+
+class ReadTrouble : public ParameterFileTest, public ::testing::WithParamInterface<ReadTroubleCase> {};
+
+// Para.dat cannot be read or made at the start: the defaults and one notice; nothing is saved in this
+// run, so names the file still holds survive it.
+TEST_P(ReadTrouble, GivesTheDefaultsAndSavesNothing) {
+    Parameters stored;
+    stored.VehicleName[0] = Name("Golf");
+    stored.CurrentVehicle = 2;
+    if (GetParam().fileThere) {
+        ASSERT_TRUE(SaveParameters(path_, stored, notices_));
+    }
+    ParameterKeeper keeper(path_);
+    Parameters parameters = stored;
+    {
+        const auto trouble = Cause(GetParam().trouble);
+        EXPECT_TRUE(keeper.Read(parameters, notices_));
+    }
+    EXPECT_EQ(parameters.VehicleName[0], Name(""));
+    EXPECT_EQ(parameters.CurrentVehicle, 1);
+    ASSERT_EQ(notices_.shown.size(), 1u);
+    EXPECT_EQ(notices_.shown[0].a.rfind(kAccessPrefix, 0), 0u) << notices_.shown[0].a;
+    EXPECT_EQ(notices_.shown[0].b, "Es gelten die Grundeinstellungen, Änderungen nur bis zum Programmende.");
+    EXPECT_FALSE(keeper.Saves());
+
+    parameters.VehicleName[3] = Name("Neu");
+    EXPECT_TRUE(keeper.Save(parameters, notices_));
+    EXPECT_EQ(notices_.shown.size(), 1u);
+    if (GetParam().fileThere) {
+        EXPECT_EQ(Records()[0], Record(1, "Golf"));
+        EXPECT_EQ(Records()[3], Record(4, ""));
+    } else {
+        EXPECT_EQ(Records(), std::vector<std::string>{"<not open>"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, ReadTrouble,
+                         ::testing::Values(ReadTroubleCase{Trouble::HeldFile, true},
+                                           ReadTroubleCase{Trouble::ReadOnlyFolder, false},
+                                           ReadTroubleCase{Trouble::FullDisk, false}));
+
+// Only a file that is not ours is refused: saving would write over it.
+TEST_F(ParameterFileTest, FileNotOursEndsTheProgram) {
+    ParameterKeeper keeper(path_);
+    Parameters parameters;
+    ASSERT_TRUE(keeper.Read(parameters, notices_));
+    ASSERT_TRUE(keeper.Save(parameters, notices_));
+    {
+        std::ofstream foreign(path_, std::ios::binary | std::ios::trunc);
+        foreign << "Fahrzeug 1;Golf\n";
+    }
+    EXPECT_FALSE(keeper.Save(parameters, notices_));
+    EXPECT_FALSE(ParameterKeeper(path_).Read(parameters, notices_));
+    EXPECT_EQ(notices_.Lines(), (std::vector<std::string>{AccessLine(47), AccessLine(47)}));
 }
 
 TEST_F(ParameterFileTest, SecondRecordWithTheSameNumberIsRefused) {

@@ -345,7 +345,7 @@ void WinFahrtenbuch::FocusDate() {
 
 bool WinFahrtenbuch::Save() {
     NoticeWindowPresenter notices(this);
-    if (SaveParameters(setup_.parameterFile, params_, notices)) {
+    if (setup_.parameterFile.Save(params_, notices)) {
         return true;
     }
     EndProgram();

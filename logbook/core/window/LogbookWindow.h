@@ -24,12 +24,12 @@ struct Notice;
 struct LogbookSetup {
     TripFile* tripFile = nullptr;
     Parameters* parameters = nullptr;
-    std::string parameterFile; // Para.dat with its folder
-    std::string dataFolder;    // shown by the installation info
-    int year = 0;              // ChosenYear and ListedYear at the start
+    ParameterKeeper parameterFile; // Para.dat with its folder, after the read pass
+    std::string dataFolder;        // shown by the installation info
+    int year = 0;                  // ChosenYear and ListedYear at the start
     Keyboard* keyboard = nullptr;
     LogbookCompanions companions = DefaultCompanions();
-    // Ends the program at once (exit code 0) when Para.dat cannot be written any more.
+    // Ends the program at once (exit code 0) when Para.dat has turned into a file that is not ours.
     std::function<void()> endProgram;
 };
 

@@ -67,7 +67,7 @@ public:
         LogbookSetup setup;
         setup.tripFile = &file_;
         setup.parameters = &parameters_;
-        setup.parameterFile = parameterPath_;
+        setup.parameterFile = ParameterKeeper(parameterPath_);
         setup.dataFolder = dir_.path().toStdString() + "/";
         setup.year = year;
         setup.companions = companions_;

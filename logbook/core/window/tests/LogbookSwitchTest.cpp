@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTimer>
+#include <sqlite3.h>
 
 namespace kw::test {
 namespace {
@@ -221,7 +222,38 @@ TEST_F(LogbookSwitchTest, FailedPrintIsToldInTheNoticeWindow) {
     EXPECT_EQ(Notices()[0].lines[2], QStringLiteral("Fahrtenbuch 2014.pdf"));
 }
 
-TEST_F(LogbookSwitchTest, UnwritableParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
+TEST_F(LogbookSwitchTest, HeldParameterFileIsToldOnceAndTheProgramGoesOn) {
+    parameters_.VehicleName[0] = {'G', 'o', 'l', 'f', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    Store(Trip(2, PackDate(4, 1, 2014), 7000, 7070, "Zweiter Wagen"));
+    WinFahrtenbuch& window = OpenWindow(2014);
+    // A backup program in the middle of copying holds Para.dat.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(parameterPath_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Click("vehicleButton2");
+    Click("vehicleButton3");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(programEnds_, 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.CurrentVehicle(), 3);
+    EXPECT_EQ(Find<QPushButton>("vehicleButton1")->text(), QStringLiteral("&1 - Golf"));
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_TRUE(
+        Notices()[0].lines[1].startsWith(QStringLiteral("Zugriff auf die Datei \"Para.dat\" verweigert")));
+    EXPECT_EQ(Notices()[0].lines[2],
+              QStringLiteral("Fahrzeugnamen und Fahrzeugwahl gelten nur bis zum Programmende."));
+    // Free again: the next choice is saved with the name.
+    Click("vehicleButton2");
+    ASSERT_EQ(ListRows(), 1);
+    const Parameters saved = SavedParameters();
+    EXPECT_EQ(saved.CurrentVehicle, 2);
+    EXPECT_EQ(saved.VehicleName[0], parameters_.VehicleName[0]);
+    EXPECT_EQ(Notices().size(), 1u);
+}
+
+TEST_F(LogbookSwitchTest, ForeignParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
     Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
     WinFahrtenbuch& window = OpenWindow(2014);
     DoubleClickRow(0);
