@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan.
+# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan, and the
+# libraries without Qt and SQLite cross-built for Windows and tested under wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-kw_install_deps
+. scripts/windows.sh
+if [ -n "${CI:-}" ]; then
+  kw_install_deps "${KW_WINDOWS_PACKAGES[@]}"
+else
+  kw_install_deps
+fi
 kw_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j2 --timeout 300
 if [ -n "${CI:-}" ]; then
   kw_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 --timeout 600
+  kw_build_windows build-win
+  kw_test_windows build-win
 fi

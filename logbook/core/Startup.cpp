@@ -86,7 +86,7 @@ StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::func
 }
 
 std::unique_ptr<os::FileLock> CanOpenForWriting(const std::string& name) {
-    return os::LockForWriting(std::string(FirstCharacters(name, 249))).lock;
+    return os::OpenDenyingWrites(std::string(FirstCharacters(name, 249))).lock;
 }
 
 } // namespace kw
