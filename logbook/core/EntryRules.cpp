@@ -123,8 +123,8 @@ std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehic
     return std::nullopt;
 }
 
-TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry,
-                            TripList& list, std::int64_t takeOut) {
+TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry, TripList& list,
+                            std::int64_t takeOut) {
     TakeOverResult result;
     std::optional<Notice> refusal = CheckRequiredFields(entry);
     if (!refusal) {

@@ -196,7 +196,6 @@ int TripFile::Discard(std::int64_t takeOut) {
     return Journaled([&] { return journal_->Append(ChangeKind::Deleted, out.trip, takeOut); });
 }
 
-
 int TripFile::BeginBatch() {
     return file_->Begin();
 }

@@ -21,8 +21,9 @@ LogbookCompanions DefaultCompanions() {
     companions.editVehicleName = [](QWidget* logbook, int vehicle, std::array<char, 15>& name) {
         EditVehicleName(logbook, vehicle, name);
     };
-    companions.printLogbook = [](QWidget* logbook, const TripList& list, int year, std::string_view name) {
-        PrintLogbook(logbook, list, year, name);
+    companions.printLogbook = [](QWidget* logbook, const TripList& list, int year, std::string_view name,
+                                 const JournalPrint& journal) {
+        PrintLogbook(logbook, list, year, name, &journal);
     };
     companions.chooseFile = ChooseFileWithDialog;
     return companions;
