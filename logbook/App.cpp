@@ -23,6 +23,7 @@ void RunLogbookWindow(StartupResult& start, Parameters& parameters, const Parame
     setup.dataFolder = start.paths.dataFolder;
     setup.year = start.ChosenYear;
     setup.keyboard = &keyboard;
+    setup.takenOut = start.takenOut;
     WinFahrtenbuch window(std::move(setup));
     window.show();
     // Returns once the logbook window and the help and start windows have all closed.

@@ -78,6 +78,7 @@ StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::func
         result.outcome = StartupOutcome::End;
         return result;
     }
+    result.takenOut = RestoreTakenOutTrips(*result.tripFile, notices);
 
     result.ChosenYear = static_cast<std::int16_t>(currentYear());
     result.ListedYear = result.ChosenYear;

@@ -23,9 +23,10 @@ LogbookCompanions DefaultCompanions() {
     companions.editVehicleName = [](QWidget* logbook, int vehicle, std::array<char, 15>& name) {
         EditVehicleName(logbook, vehicle, name);
     };
-    companions.printLogbook = [](QWidget* logbook, const TripList& list, int year, std::string_view name) {
+    companions.printLogbook = [](QWidget* logbook, const TripList& list, int year, std::string_view name,
+                                 const JournalPrint& journal) {
         NoticeWindowPresenter notices(logbook);
-        PrintLogbook(logbook, list, year, name, PrintersInstalled(), notices);
+        PrintLogbook(logbook, list, year, name, PrintersInstalled(), notices, &journal);
     };
     companions.chooseFile = ChooseFileWithDialog;
     return companions;

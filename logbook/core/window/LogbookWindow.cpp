@@ -53,6 +53,13 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
         params_.CurrentVehicle = 1;
     }
     ResetEntry(entry_, params_.CurrentVehicle);
+    if (setup_.takenOut) {
+        // Its vehicle's list, so that the trip is checked and stored where it belongs.
+        params_.CurrentVehicle = setup_.takenOut->trip.AUTONR;
+        entry_ = setup_.takenOut->trip;
+        takenOut_ = entry_;
+        takeOut_ = setup_.takenOut->takeOut;
+    }
     {
         const QSignalBlocker blocker(c_.yearSpin);
         c_.yearSpin->setValue(listedYear_);
@@ -61,6 +68,10 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     ShowList();
     MarkCurrentVehicle();
     RefreshVehicleCaptions();
+    if (takenOut_) {
+        c_.entry.Show(entry_);
+        SetButtons(true, true);
+    }
 
     connect(c_.savePdf, &QAction::triggered, this, &WinFahrtenbuch::SavePdf);
     connect(c_.exportCsv, &QAction::triggered, this, &WinFahrtenbuch::ExportCsv);
@@ -224,7 +235,10 @@ void WinFahrtenbuch::HelpClosed() {
 void WinFahrtenbuch::Print() {
     const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
     if (setup_.companions.printLogbook) {
-        setup_.companions.printLogbook(this, list_, listedYear_, std::string_view(name.data(), name.size()));
+        JournalPrint journal;
+        ReadJournalPrint(file_.Journal(), params_.CurrentVehicle, listedYear_, journal);
+        setup_.companions.printLogbook(this, list_, listedYear_, std::string_view(name.data(), name.size()),
+                                       journal);
     }
 }
 

@@ -31,6 +31,8 @@ struct LogbookSetup {
     LogbookCompanions companions = DefaultCompanions();
     // Ends the program at once (exit code 0) when Para.dat has turned into a file that is not ours.
     std::function<void()> endProgram;
+    // A trip taken out when the program last ended that could not go back: the entry fields hold it.
+    std::optional<TakenOutTrip> takenOut;
 };
 
 // The main window: the year's list of the chosen vehicle with its sums, the entry fields of a new or
@@ -101,8 +103,10 @@ private:
     TripRecord entry_{};
     TripList list_;
     int listedYear_;
-    // The trip as it was stored before TakeOutTrip took it into the entry fields.
+    // The trip as it was stored before TakeOutTrip took it into the entry fields, and the journal
+    // entry of its take-out.
     std::optional<TripRecord> takenOut_;
+    std::int64_t takeOut_ = 0;
     QPointer<QWidget> helpThread_;
     QMetaObject::Connection focusConnection_;
     bool opened_ = false;

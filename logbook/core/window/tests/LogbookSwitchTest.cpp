@@ -180,10 +180,11 @@ TEST_F(LogbookSwitchTest, NameEditorOverTheButtonStoresOnEnterAndKeepsOnEsc) {
 TEST_F(LogbookSwitchTest, PrintAndInfoGetTheListedYearVehicleAndDataFolder) {
     StoreTwoYears();
     std::vector<std::string> opened;
-    companions_.printLogbook = [&](QWidget* logbook, const TripList& list, int year, std::string_view name) {
+    companions_.printLogbook = [&](QWidget* logbook, const TripList& list, int year, std::string_view name,
+                                   const JournalPrint& journal) {
         EXPECT_EQ(logbook, window_.get());
         opened.push_back("print " + std::to_string(year) + " " + std::to_string(list.rows.size()) +
-                         " rows [" + std::string(name) + "]");
+                         " rows [" + std::string(name) + "] " + (journal.present ? "journal" : "none"));
     };
     companions_.showInstallInfo = [&](QWidget*, const std::string& folder) {
         opened.push_back("info " + folder);
@@ -193,7 +194,7 @@ TEST_F(LogbookSwitchTest, PrintAndInfoGetTheListedYearVehicleAndDataFolder) {
     Find<QSpinBox>("yearSpin")->stepDown();
     Click("printButton");
     Find<QAction>("infoAction")->trigger();
-    EXPECT_EQ(opened, (std::vector<std::string>{"print 2013 1 rows [Kombi          ]",
+    EXPECT_EQ(opened, (std::vector<std::string>{"print 2013 1 rows [Kombi          ] journal",
                                                 "info " + dir_.path().toStdString() + "/"}));
 }
 
