@@ -1,15 +1,16 @@
 #include "logbook/core/ParameterFile.h"
 
+#include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Parameters.h"
 #include "runtime/keyed/KeyedFile.h"
 
 #include <charconv>
 #include <cstddef>
-#include <optional>
-#include <string>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace kw {
 namespace {
@@ -54,6 +55,11 @@ keyed::Layout ParameterLayout() {
 }
 
 Notice ParameterAccessNotice(int error) {
+    // Causes a user can act on get their own words.
+    if (error == keyed::kWriteProtected || error == keyed::kInvalidFile || error == keyed::kFileSystemError ||
+        error == keyed::kDiskFull) {
+        return MiddleNotice(FileErrorCause("Para.dat", error) + '.', ErrorCodeAddition(error));
+    }
     return MiddleNotice("Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode " +
                         std::to_string(error));
 }
@@ -81,6 +87,12 @@ bool ParameterFile::OpenParameterFile(const std::string& path) {
         return false;
     }
     return true;
+}
+
+int ParameterFile::OpenForReading(const std::string& path) {
+    counter_ = 0;
+    passError_ = 0;
+    return file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
 }
 
 void ParameterFile::CloseParameterFile() {

@@ -54,7 +54,8 @@ int TripFile::Open(const std::string& path) {
     return file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite);
 }
 
-int TripFile::OpenForReading(const std::string& path) {
+int TripFile::OpenForReading(const std::string& path, int writeError) {
+    file_->RefuseWritesWith(writeError);
     return file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
 }
 
