@@ -3,33 +3,22 @@
 #include "logbook/cli/CliArguments.h"
 #include "logbook/cli/CliPdf.h"
 #include "logbook/cli/CliTripFile.h"
-#include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/Parameters.h"
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/core/TripFile.h"
+#include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/exchange/TripImport.h"
 #include "runtime/os/Os.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 namespace kw::cli {
 namespace {
-
-// Notices of the parameter file go to standard error; there is nobody to answer them.
-class ErrorStreamNotices final : public NoticePresenter {
-public:
-    explicit ErrorStreamNotices(std::ostream& err) : err_(err) {}
-    bool Show(const Notice& notice) override {
-        err_ << JoinNoticeLines(notice) << '\n';
-        return true;
-    }
-
-private:
-    std::ostream& err_;
-};
 
 ProgramPaths PathsFor(const Arguments& arguments, os::Os& os) {
     if (!arguments.dataFolder) {
@@ -50,7 +39,7 @@ int Fail(std::ostream& err, const std::string& message) {
 // The year's list, read as the logbook window reads it.
 int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& list, std::ostream& err) {
     TripFile file;
-    if (std::string error = OpenTripFile(file, paths.tripFileName, false); !error.empty()) {
+    if (std::string error = OpenTripFileForReading(file, paths); !error.empty()) {
         return Fail(err, error);
     }
     if (const int error =
@@ -72,7 +61,7 @@ int RunList(const Arguments& arguments, const ProgramPaths& paths, std::ostream&
 
 int RunAdd(const Arguments& arguments, const ProgramPaths& paths, std::ostream& err) {
     TripFile file;
-    if (std::string error = OpenTripFile(file, paths.tripFileName, true); !error.empty()) {
+    if (std::string error = OpenTripFileForWriting(file, paths.tripFileName); !error.empty()) {
         return Fail(err, error);
     }
     const AddTripResult result =
@@ -90,7 +79,7 @@ int RunAdd(const Arguments& arguments, const ProgramPaths& paths, std::ostream& 
 
 int RunImport(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
     TripFile file;
-    if (std::string error = OpenTripFile(file, paths.tripFileName, true); !error.empty()) {
+    if (std::string error = OpenTripFileForWriting(file, paths.tripFileName); !error.empty()) {
         return Fail(err, error);
     }
     const TripImportResult result =
@@ -112,10 +101,9 @@ int RunPdf(const Arguments& arguments, const ProgramPaths& paths, std::ostream& 
     if (const int code = ReadList(arguments, paths, list, err); code != kExitDone) {
         return code;
     }
-    ErrorStreamNotices notices(err);
     Parameters parameters;
-    if (!ReadParameters(paths.parameterFileName, parameters, notices)) {
-        return kExitFailed;
+    if (std::string error = ReadParametersOnly(paths.parameterFileName, parameters); !error.empty()) {
+        return Fail(err, error);
     }
     if (std::string error =
             WriteLogbookPdfFile(arguments.file, list, arguments.year, parameters, arguments.vehicle);
@@ -126,10 +114,14 @@ int RunPdf(const Arguments& arguments, const ProgramPaths& paths, std::ostream& 
 }
 
 int RunVehicles(const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
-    ErrorStreamNotices notices(err);
     Parameters parameters;
-    if (!ReadParameters(paths.parameterFileName, parameters, notices)) {
-        return kExitFailed;
+    if (std::string error = ReadParametersOnly(paths.parameterFileName, parameters); !error.empty()) {
+        return Fail(err, error);
+    }
+    std::error_code ignored;
+    if (!std::filesystem::exists(paths.tripFileName, ignored) &&
+        !std::filesystem::exists(paths.parameterFileName, ignored)) {
+        err << NoLogbookLine(paths) << '\n';
     }
     for (int n = 1; n <= 4; ++n) {
         const auto& name = parameters.VehicleName[static_cast<std::size_t>(n - 1)];

@@ -1,6 +1,7 @@
 #include "logbook/core/EntryRules.h"
 
 #include "logbook/core/Dates.h"
+#include "logbook/core/FileErrors.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
@@ -34,9 +35,8 @@ bool SearchFailed(int error) {
 }
 
 Notice SearchNotice(int error) {
-    return MiddleNotice("Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode " +
-                            FormatWhole(error),
-                        kFieldsKept);
+    return FileFailureNotice("Die gespeicherten Fahrten konnten nicht gelesen werden", kTripFileName, error,
+                             kFieldsKept);
 }
 
 bool IsComplete(const TripRecord& entry) {
@@ -120,6 +120,19 @@ std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehic
             }
         }
     }
+    // The trips just below and just above fit; one lying wholly inside the new trip would still make
+    // the readings contradict each other (and the private kilometres negative).
+    if (entry.ENDKM - entry.STARTKM >= 2) {
+        const std::optional<TripRecord> inside = file.TripBefore(vehicle, entry.ENDKM - 1);
+        if (!inside && SearchFailed(file.Error())) {
+            searchError = file.Error();
+            return SearchNotice(searchError);
+        }
+        if (inside && inside->STARTKM > entry.STARTKM) {
+            return TripNotice(kKmWrong,
+                              "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *inside);
+        }
+    }
     return std::nullopt;
 }
 
@@ -146,9 +159,8 @@ TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, Trip
     if (addError != 0) {
         // Keep what the user typed: the trip is not in the file, and the fields are its only copy.
         result.error = addError;
-        result.notice =
-            MiddleNotice("Die Fahrt konnte nicht gespeichert werden - Fehlercode " + FormatWhole(addError),
-                         "Die Eingabefelder bleiben erhalten.");
+        result.notice = FileFailureNotice("Die Fahrt konnte nicht gespeichert werden", kTripFileName,
+                                          addError, kFieldsKept);
         result.buttons = UpdateEntryCommands(entry);
         return result;
     }

@@ -1,5 +1,6 @@
 #include "logbook/core/FillTripList.h"
 
+#include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/TripFile.h"
@@ -102,8 +103,8 @@ std::string PercentBusinessPrinted(const TripList& list) {
 }
 
 Notice ListReadNotice(int error) {
-    return MiddleNotice("Die Fahrten konnten nicht gelesen werden - Fehlercode " + FormatWhole(error),
-                        "Die Liste zeigt nur, was bis dahin gelesen war.");
+    return FileFailureNotice("Die Fahrten konnten nicht gelesen werden", kTripFileName, error,
+                             "Die Liste zeigt nur, was bis dahin gelesen war.");
 }
 
 } // namespace kw

@@ -1,5 +1,6 @@
 #include "logbook/core/ParameterFile.h"
 
+#include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Parameters.h"
 #include "runtime/keyed/KeyedFile.h"
@@ -54,6 +55,11 @@ keyed::Layout ParameterLayout() {
 }
 
 Notice ParameterAccessNotice(int error) {
+    // Causes a user can act on get their own words.
+    if (error == keyed::kWriteProtected || error == keyed::kInvalidFile || error == keyed::kFileSystemError ||
+        error == keyed::kDiskFull) {
+        return MiddleNotice(FileErrorCause("Para.dat", error) + '.', ErrorCodeAddition(error));
+    }
     return MiddleNotice("Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode " +
                         std::to_string(error));
 }
@@ -86,6 +92,12 @@ int ParameterFile::Open(const std::string& path) {
         }
     }
     return error;
+}
+
+int ParameterFile::OpenForReading(const std::string& path) {
+    counter_ = 0;
+    passError_ = 0;
+    return file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
 }
 
 void ParameterFile::CloseParameterFile() {

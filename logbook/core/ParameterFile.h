@@ -44,6 +44,9 @@ public:
     // As OpenParameterFile, without the notice: 0 or the error code.
     int Open(const std::string& path);
     void CloseParameterFile();
+    // Opens an existing file for a read pass that creates and changes nothing, also on a read-only
+    // folder: 0, or the error code (2 when missing). Shows no notice.
+    int OpenForReading(const std::string& path);
 
     // Reads parameter `number` into a text of `size` characters (blank-padded, cut to the size), or
     // into a number (the text's value, blanks around it ignored). The default is taken when the

@@ -1,5 +1,6 @@
 #include "logbook/core/Startup.h"
 
+#include "logbook/core/FileErrors.h"
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/os/FileLock.h"
 #include "runtime/os/Os.h"
@@ -9,9 +10,24 @@
 namespace kw {
 namespace {
 
-Notice AccessDenied(int error) {
-    return MiddleNotice("Zugriff auf die Datei \"Kilometerwart.dat\" verweigert - Fehlercode " +
-                        std::to_string(error));
+Notice CannotOpen(int error) {
+    return Notice{"Kilometer-Wart kann die Fahrten nicht öffnen:", FileErrorCause(kTripFileName, error),
+                  "Das Programm wird beendet.", ErrorCodeAddition(error)};
+}
+
+Notice CannotCreate(int error) {
+    return Notice{"Die Datei \"Kilometerwart.dat\" kann nicht angelegt werden:",
+                  error == keyed::kFileNotFound ? std::string("Der Datenordner kann nicht angelegt werden.")
+                                                : FileErrorCause(kTripFileName, error) + '.',
+                  "Das Programm wird beendet.", ErrorCodeAddition(error)};
+}
+
+Notice ShownOnly(int error) {
+    return Notice{FileErrorCause(kTripFileName, error) + '.',
+                  "Die Fahrten werden angezeigt, gespeichert werden kann nichts,",
+                  error == keyed::kDiskFull ? "bis auf dem Datenträger wieder Platz frei ist."
+                                            : "bis der Schreibschutz aufgehoben ist.",
+                  ErrorCodeAddition(error)};
 }
 
 // Opens the trip file, creating it when it is missing and the user agrees (or this is the first start).
@@ -30,18 +46,27 @@ bool OpenTripFile(os::Os& os, NoticePresenter& notices, StartupResult& result) {
         if (!result.paths.dataFolder.empty()) {
             os.CreateFolder(result.paths.dataFolder);
         }
-        if (const int created = TripFile::Create(name); created != keyed::kOk) {
-            notices.Show(AccessDenied(created));
+        // Another copy starting at the same moment may have made it first: then the open decides
+        // which of the two runs.
+        const int created = TripFile::Create(name);
+        error = file.Open(name);
+        if (error == keyed::kFileNotFound && created != keyed::kOk) {
+            notices.Show(CannotCreate(created));
             return false;
         }
-        error = file.Open(name);
     }
     if (error == keyed::kAccessDenied) {
         notices.Show(MiddleNotice("Kilometer-Wart ist bereits gestartet."));
         return false;
     }
+    // A full disk or a write-protected file still shows the trips.
+    if ((error == keyed::kDiskFull || error == keyed::kWriteProtected) &&
+        file.OpenForReading(name, error) == keyed::kOk) {
+        notices.Show(ShownOnly(error));
+        return true;
+    }
     if (error != keyed::kOk) {
-        notices.Show(AccessDenied(error));
+        notices.Show(CannotOpen(error));
         return false;
     }
     return true;

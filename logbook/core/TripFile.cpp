@@ -82,7 +82,8 @@ int TripFile::Open(const std::string& path) {
     return error;
 }
 
-int TripFile::OpenForReading(const std::string& path) {
+int TripFile::OpenForReading(const std::string& path, int writeError) {
+    file_->RefuseWritesWith(writeError);
     int error = file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
     if (error == 0) {
         error = journal_->Attach(file_->Connection(), false);

@@ -29,11 +29,14 @@ public:
     TripFile& operator=(const TripFile&) = delete;
 
     // Opens for reading and writing, letting others read but not write: 0; 2 when missing; 5 when
-    // another process holds it for writing or access is denied; 47 for a file that is not ours.
+    // another process holds it for writing; 19 when the file or its folder may not be written; 47 for
+    // a file that is not ours (or no regular file); 112 on a full disk.
     int Open(const std::string& path);
     // Opens for reading only, keeping nobody out, also while another process holds the file for
-    // writing: 0; 2 when missing; 47 for a file that is not ours.
-    int OpenForReading(const std::string& path);
+    // writing, and creating nothing: 0; 2 when missing; 47 for a file that is not ours. Writes then
+    // fail with writeError.
+    int OpenForReading(const std::string& path, int writeError = 5);
+
     // Creates an empty trip file with its keys; never overwrites an existing file.
     static int Create(const std::string& path);
     void Close();

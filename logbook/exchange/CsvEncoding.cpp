@@ -2,6 +2,8 @@
 
 #include "logbook/core/FixedText.h"
 
+#include <algorithm>
+
 namespace kw {
 namespace {
 
@@ -59,6 +61,27 @@ bool IsValidUtf8(std::string_view bytes) {
         i += length;
     }
     return true;
+}
+
+std::size_t FirstByteOfMixedEncoding(std::string_view bytes) {
+    std::size_t firstInvalid = std::string_view::npos;
+    bool multiByte = false;
+    std::size_t i = 0;
+    while (i < bytes.size() && (firstInvalid == std::string_view::npos || !multiByte)) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = SequenceLength(bytes, i);
+        if (length == 0) {
+            firstInvalid = std::min(firstInvalid, i);
+            ++i;
+        } else {
+            multiByte = true;
+            i += length;
+        }
+    }
+    return multiByte ? firstInvalid : std::string_view::npos;
 }
 
 std::string_view WithoutBom(std::string_view bytes) {

@@ -17,6 +17,11 @@ struct DecodedCsv {
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Bytes that are not UTF-8 beside valid UTF-8 of several bytes, as in a file pieced together from
+// two sources: the offset of the first byte that is not UTF-8. npos when the bytes are UTF-8
+// throughout or hold no multi-byte UTF-8 at all (then they are Windows-1252 alone).
+std::size_t FirstByteOfMixedEncoding(std::string_view bytes);
+
 // The bytes without a UTF-8 byte order mark at their start.
 std::string_view WithoutBom(std::string_view bytes);
 

@@ -3,6 +3,9 @@
 #include "logbook/exchange/CsvEncoding.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
+#include "logbook/core/ProgramPaths.h"
+
+#include <algorithm>
 
 namespace kw {
 namespace {
@@ -37,6 +40,15 @@ std::string FieldPrefix(std::string_view column) {
     return "Feld \"" + std::string(column) + "\"";
 }
 
+// A refused value as messages quote it: whole up to kQuotedLength characters, else cut with "…".
+std::string Quoted(std::string_view value) {
+    constexpr std::size_t kQuotedLength = 60;
+    if (Utf8Length(value) <= kQuotedLength) {
+        return '"' + std::string(value) + '"';
+    }
+    return '"' + std::string(FirstCharacters(value, kQuotedLength)) + "…\"";
+}
+
 std::string ReadDate(std::string_view text, std::uint32_t& date) {
     const std::string_view value = TrimBlanks(text);
     if (value.empty()) {
@@ -44,8 +56,7 @@ std::string ReadDate(std::string_view text, std::uint32_t& date) {
     }
     const std::optional<std::uint32_t> parsed = ParseDate(value);
     if (!parsed) {
-        return FieldPrefix("Datum") + ": \"" + std::string(value) +
-               "\" ist kein gültiges Datum (TT.MM.JJJJ).";
+        return FieldPrefix("Datum") + ": " + Quoted(value) + " ist kein gültiges Datum (TT.MM.JJJJ).";
     }
     const int year = DateYear(*parsed);
     if (year < kFirstYear || year > kLastYear) {
@@ -60,15 +71,19 @@ std::string ReadReading(std::string_view column, std::string_view text, std::int
     if (value.empty()) {
         return FieldPrefix(column) + " ist leer.";
     }
+    // Leading zeros never count, however many there are.
+    const std::size_t firstDigit = std::min(value.find_first_not_of('0'), value.size());
+    const std::string_view digits = value.substr(firstDigit);
     std::int32_t number = 0;
-    bool valid = value.size() <= 9;
+    bool valid = digits.size() <= 6;
     for (const char c : value) {
         valid = valid && c >= '0' && c <= '9';
-        number = valid ? number * 10 + (c - '0') : 0;
+    }
+    for (const char c : valid ? digits : std::string_view()) {
+        number = number * 10 + (c - '0');
     }
     if (!valid || number < 1 || number > kLargestReading) {
-        return FieldPrefix(column) + ": \"" + std::string(value) +
-               "\" ist keine ganze Zahl von 1 bis 999999.";
+        return FieldPrefix(column) + ": " + Quoted(value) + " ist keine ganze Zahl von 1 bis 999999.";
     }
     reading = number;
     return {};

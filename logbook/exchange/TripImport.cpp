@@ -1,13 +1,14 @@
 #include "logbook/exchange/TripImport.h"
 
+#include "logbook/core/EntryRules.h"
+#include "logbook/core/FileErrors.h"
+#include "logbook/core/FixedText.h"
+#include "logbook/core/Numbers.h"
+#include "logbook/core/TripFile.h"
 #include "logbook/exchange/CsvEncoding.h"
 #include "logbook/exchange/CsvFile.h"
 #include "logbook/exchange/CsvParser.h"
 #include "logbook/exchange/CsvTripRows.h"
-#include "logbook/core/EntryRules.h"
-#include "logbook/core/FixedText.h"
-#include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -30,12 +31,29 @@ std::optional<Notice> CheckTrip(TripFile& file, std::int16_t vehicle, const Trip
 }
 
 std::string ReadFailed(int error) {
-    return "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode " + FormatWhole(error) +
-           ". " + kNothingStored;
+    return FileFailureLine("Die gespeicherten Fahrten konnten nicht gelesen werden", kTripFileName, error,
+                           kNothingStored);
 }
 
 std::string StoreFailed(int error) {
-    return "Die Fahrten konnten nicht gespeichert werden - Fehlercode " + FormatWhole(error) + ". " +
+    return FileFailureLine("Die Fahrten konnten nicht gespeichert werden", kTripFileName, error,
+                           kNothingStored);
+}
+
+// Line of the byte at offset in the text: CRLF, LF and a lone CR end a line, as for the reader.
+int LineOf(std::string_view text, std::size_t offset) {
+    int line = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        line += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ? 1 : 0;
+    }
+    return line;
+}
+
+std::string MixedEncoding(std::string_view text, std::size_t bad) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    const auto byte = static_cast<unsigned char>(text[bad]);
+    return "Zeile " + FormatWhole(LineOf(text, bad)) + ": Das Byte 0x" + kHex[byte >> 4] + kHex[byte & 0xF] +
+           " ist kein UTF-8, andere Zeilen sind aber UTF-8. Bitte die Datei einheitlich als UTF-8 speichern. " +
            kNothingStored;
 }
 
@@ -120,6 +138,10 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
     std::string converted;
     std::string_view text = WithoutBom(bytes);
     if (!IsValidUtf8(text)) {
+        // Read as Windows-1252, the UTF-8 part would be stored as "MÃ¼nchen".
+        if (const std::size_t bad = FirstByteOfMixedEncoding(text); bad != std::string_view::npos) {
+            return Failed(MixedEncoding(text, bad));
+        }
         converted = DecodeCsvBytes(text).text;
         text = converted;
     }
@@ -233,15 +255,15 @@ AddTripResult AddTrip(TripFile& file, std::int16_t vehicle, const std::array<std
     int searchError = 0;
     if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip, searchError)) {
         if (searchError != 0) {
-            result.error = "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode " +
-                           FormatWhole(searchError) + '.';
+            result.error = FileFailureLine("Die gespeicherten Fahrten konnten nicht gelesen werden",
+                                           kTripFileName, searchError, "");
         } else {
             result.refusal = JoinNoticeLines(*refusal);
         }
         return result;
     }
     if (const int error = file.Add(trip); error != 0) {
-        result.error = "Die Fahrt konnte nicht gespeichert werden - Fehlercode " + FormatWhole(error) + '.';
+        result.error = FileFailureLine("Die Fahrt konnte nicht gespeichert werden", kTripFileName, error, "");
         return result;
     }
     result.stored = true;

@@ -3,6 +3,7 @@
 #include "runtime/keyed/ErrorCodes.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <sqlite3.h>
@@ -12,6 +13,11 @@ namespace kw::keyed {
 namespace {
 
 constexpr std::size_t kHeaderSize = 100;
+#ifdef _WIN32
+constexpr int kNoSpaceError = 112; // ERROR_DISK_FULL
+#else
+constexpr int kNoSpaceError = ENOSPC;
+#endif
 
 std::uint32_t BigEndian32(const unsigned char* p) {
     return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
@@ -64,7 +70,7 @@ int CheckMarks(const std::array<unsigned char, kHeaderSize>& header, std::int64_
 
 } // namespace
 
-int MapSqliteResult(int rc) {
+int MapSqliteResult(int rc, int systemError) {
     switch (rc & 0xFF) {
     case SQLITE_OK:
     case SQLITE_ROW:
@@ -72,11 +78,14 @@ int MapSqliteResult(int rc) {
         return kOk;
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-    case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
-    case SQLITE_CANTOPEN:
         return kAccessDenied;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: // the file is there: what cannot be opened is a journal in a locked folder
+        return kWriteProtected;
+    case SQLITE_FULL:
+        return kDiskFull;
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
@@ -85,8 +94,8 @@ int MapSqliteResult(int rc) {
     case SQLITE_CONSTRAINT:
         return rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY ? kDuplicateKey
                                                                                     : kInvalidFile;
-    default: // FULL, IOERR, NOMEM and the rest
-        return kFileSystemError;
+    default: // IOERR, NOMEM and the rest; a log that cannot grow on a full disk is an IOERR
+        return systemError == kNoSpaceError ? kDiskFull : kFileSystemError;
     }
 }
 
@@ -99,7 +108,7 @@ int CheckExists(const std::string& path) {
     if (error) {
         return kAccessDenied;
     }
-    return status.type() == std::filesystem::file_type::directory ? kAccessDenied : kOk;
+    return status.type() == std::filesystem::file_type::regular ? kOk : kInvalidFile;
 }
 
 int CheckHeader(const std::string& path, const Layout& layout) {

@@ -6,10 +6,12 @@
 
 namespace kw::keyed {
 
-// Error code (ErrorCodes.h) of an SQLite result code, plain or extended.
-int MapSqliteResult(int rc);
+// Error code (ErrorCodes.h) of an SQLite result code, plain or extended; systemError is the
+// operating system's code behind it (sqlite3_system_errno), telling a full disk from other failures.
+int MapSqliteResult(int rc, int systemError = 0);
 
-// 0 when the path names an existing file, 2 when nothing is there, 5 when it cannot be looked at.
+// 0 when the path names an existing regular file, 2 when nothing is there, 5 when it cannot be
+// looked at, 47 for anything else (a folder, a pipe, a device): opening those could wait for good.
 int CheckExists(const std::string& path);
 
 // Reads the 100-byte database header through SQLite's own file layer, before any connection opens

@@ -291,7 +291,7 @@ int KeyedFile::BeforeWrite() {
         return kFileNotOpen;
     }
     if (readOnly_) {
-        return kAccessDenied;
+        return writeRefusal_;
     }
     EndReading();
     if (inBatch_ && sqlite3_get_autocommit(db_)) {
@@ -303,7 +303,7 @@ int KeyedFile::BeforeWrite() {
 
 int KeyedFile::Write(sqlite3_stmt* statement) {
     sqlite3_step(statement);
-    const int error = MapSqliteResult(sqlite3_reset(statement));
+    const int error = MapSqliteResult(sqlite3_reset(statement), sqlite3_system_errno(db_));
     if (error != kOk && inBatch_ && sqlite3_get_autocommit(db_)) {
         batchError_ = error;
     }

@@ -40,9 +40,12 @@ public:
     KeyedFile(const KeyedFile&) = delete;
     KeyedFile& operator=(const KeyedFile&) = delete;
 
-    // 0; 2 missing; 5 access denied, held by another writer, or locked; 47 not a file of this layout
-    // (left exactly as it was); 90 I/O error.
+    // 0; 2 missing; 5 held by another writer or locked; 19 the file or its folder may not be written
+    // (for writing); 47 not a file of this layout, or no regular file (left exactly as it was); 90
+    // I/O error; 112 disk full. Reading creates and changes nothing, also no log beside the file.
     int Open(const std::string& path, Access access, Sharing sharing);
+    // The code writes to a file opened for reading get: 5 unless said otherwise.
+    void RefuseWritesWith(int error) { writeRefusal_ = error; }
     // An empty file with the table and its keys. Never replaces an existing file (5 then); a file
     // appears under the path only complete.
     static int Create(const std::string& path, const Layout& layout);
@@ -108,6 +111,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<os::FileLock> lock_;
     bool readOnly_ = false;
+    int writeRefusal_ = kAccessDenied;
     int error_ = kOk;
 
     std::vector<std::array<Statement, kStepCount>> stepStatements_;

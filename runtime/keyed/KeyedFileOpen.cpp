@@ -3,8 +3,11 @@
 #include "runtime/keyed/KeyedFile.h"
 #include "runtime/os/FileLock.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <sqlite3.h>
 #include <system_error>
 
@@ -47,6 +50,16 @@ void RemoveQuietly(const std::string& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     std::filesystem::remove(path + "-journal", ignored);
+}
+
+// Random enough that no two creators, in this process or another, ever share a name.
+std::string UniqueSuffix() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device device;
+    const std::uint64_t value = (std::uint64_t{device()} << 32 | device()) ^ counter.fetch_add(1);
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
 }
 
 // Puts the finished file under its name unless something is there already.
@@ -105,19 +118,19 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
 }
 
 int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing sharing) {
-    // Readers too open the file for writing where they may, and refuse writes themselves: a reader
-    // that is the last to leave folds the write-ahead log back and removes it, which a read-only
-    // connection cannot.
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | kOpenFlags, nullptr);
+    readOnly_ = access == Access::Read;
+    // A reader opens the file read-only: it creates nothing beside it and changes nothing in it, so
+    // it works on a read-only folder or medium too. A log left by a writer stays for the next writer.
+    const int mode = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, mode | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         return MapSqliteResult(rc);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
-    readOnly_ = access == Access::Read;
     // SQLite quietly falls back to reading when it may not write; the caller asked for writing.
     if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
-        return kAccessDenied;
+        return kWriteProtected;
     }
     if (const int error = VerifySchema(); error != kOk) {
         return error;
@@ -129,7 +142,11 @@ int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing shari
     // of four keeps storing a trip quick, and closing the last connection folds the log back into the
     // file, so the .dat alone is complete again. Files opened only for a moment keep the rollback
     // journal.
-    Exec(sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE");
+    if (const int error = Exec(sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL"
+                                                             : "PRAGMA journal_mode = DELETE");
+        error != kOk) {
+        return error;
+    }
     return Exec("PRAGMA synchronous = FULL");
 }
 
@@ -175,12 +192,14 @@ int KeyedFile::Create(const std::string& path, const Layout& layout) {
     if (const int exists = CheckExists(path); exists != kFileNotFound) {
         return exists == kOk ? kAccessDenied : exists;
     }
-    // Built beside the target under a name that still matches "*.d*", then put in place whole.
-    const std::string temp = path + "-new";
-    RemoveQuietly(temp);
+    // Built beside the target under a name of its own that still matches "*.d*", then put in place
+    // whole: two processes creating at the same moment never touch each other's half-built file, and
+    // only one of them publishes.
+    const std::string temp = path + "-new" + UniqueSuffix();
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr);
+    int systemError = 0;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         const std::string sql = "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; BEGIN;"
@@ -189,12 +208,13 @@ int KeyedFile::Create(const std::string& path, const Layout& layout) {
                                 "; PRAGMA user_version = " + std::to_string(layout.schemaVersion) + ";\n" +
                                 resolved.CreateSql() + "COMMIT;";
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        systemError = rc == SQLITE_OK ? 0 : sqlite3_system_errno(db);
     }
     const int closeRc = sqlite3_close(db);
     if (rc == SQLITE_OK) {
         rc = closeRc;
     }
-    int error = MapSqliteResult(rc);
+    int error = MapSqliteResult(rc, systemError);
     if ((rc & 0xFF) == SQLITE_CANTOPEN) {
         const auto folder = std::filesystem::path(path).parent_path();
         std::error_code ignored;
@@ -226,6 +246,10 @@ void KeyedFile::Close() {
         if (!sqlite3_get_autocommit(db_)) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
+        // Left in rollback mode, the file needs no log beside it: a reader then creates nothing.
+        if (!readOnly_) {
+            sqlite3_exec(db_, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        }
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -237,14 +261,18 @@ void KeyedFile::Close() {
 }
 
 int KeyedFile::Exec(const char* sql) {
-    return MapSqliteResult(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    return MapSqliteResult(rc, rc == SQLITE_OK ? 0 : sqlite3_system_errno(db_));
 }
 
 int KeyedFile::Begin() {
     if (db_ == nullptr) {
         return Set(kFileNotOpen);
     }
-    if (readOnly_ || inBatch_) { // batches do not nest
+    if (readOnly_) {
+        return Set(writeRefusal_);
+    }
+    if (inBatch_) { // batches do not nest
         return Set(kAccessDenied);
     }
     EndReading();

@@ -14,7 +14,7 @@ public:
 };
 
 struct FileLockResult {
-    int error = 0; // 0, 2 (file not found), 5 (held by another process or no write access)
+    int error = 0; // 0, 2 (file not found), 5 (held by another process), 19 (may not be written)
     std::unique_ptr<FileLock> lock;
 };
 

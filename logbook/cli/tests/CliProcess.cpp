@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <iterator>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,7 @@ std::string ReadAll(const std::string& path) {
 } // namespace
 
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& scratchFolder, const std::string& cwd) {
+                   const std::string& scratchFolder, const std::string& cwd, bool unprivileged) {
     const std::string outPath = scratchFolder + "/stdout.txt";
     const std::string errPath = scratchFolder + "/stderr.txt";
     // Everything the child needs is prepared here: after fork it only calls what is safe there.
@@ -37,6 +38,10 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
         if (out < 0 || err < 0 || in < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::dup2(in, 0) < 0 ||
             (!cwd.empty() && ::chdir(cwd.c_str()) != 0)) {
             ::_exit(126);
+        }
+        if (unprivileged && ::getuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(125);
         }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);

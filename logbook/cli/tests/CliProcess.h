@@ -12,8 +12,9 @@ struct Outcome {
 };
 
 // Runs the program as a process of its own, in folder cwd when given; standard output and error go
-// through files in scratchFolder.
+// through files in scratchFolder. Unprivileged: bound by file permissions (as "nobody" when the
+// tests run as root).
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& scratchFolder, const std::string& cwd = {});
+                   const std::string& scratchFolder, const std::string& cwd = {}, bool unprivileged = false);
 
 } // namespace kw::cli::test

@@ -1,4 +1,4 @@
-#include "logbook/cli/tests/CliProcess.h"
+#include "logbook/cli/tests/CliFixture.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-constexpr char kProgram[] = KW_CLI_PROGRAM;
+using test::kProgram;
 
 class AnswerOk final : public NoticePresenter {
 public:
@@ -60,36 +60,7 @@ std::string Simplified(const std::string& line) {
     return simplified;
 }
 
-class CliProgram : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kw-cli-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        data_ = (folder_ / "daten").string() + "/";
-        fs::create_directory(data_);
-        ::setenv("KILOMETERWART_HIVE", (folder_ / "hive.txt").c_str(), 1);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    // The program with the test's data folder.
-    test::Outcome Cli(Args args) const {
-        args.insert(args.begin(), {"--data-folder", data_});
-        return test::RunProgram(kProgram, args, folder_.string());
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        const std::string path = (folder_ / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string TripFileName() const { return data_ + "Kilometerwart.dat"; }
-
-    fs::path folder_;
-    std::string data_;
-};
+using test::CliProgram;
 
 TEST_F(CliProgram, HelpOnEveryLevelAndWrongArguments) {
     struct Case {
@@ -166,17 +137,20 @@ TEST_F(CliProgram, EachRefusedTripIsOneLineOnStandardError) {
                                                  "12.01.2014;1100;1150;Kunde;\n"
                                                  "12.01.2014;1050;1200;x;\n"
                                                  "12.01.2014;1200;1300;;\n"
-                                                 "12.01.2014;1300;1400;Zu;viele;Spalten\n");
+                                                 "12.01.2014;1300;1400;Zu;viele;Spalten\n"
+                                                 "09.01.2014;200;1160;Umfasst alle;\n");
     const test::Outcome imported = Cli({"import", "--vehicle", "1", csv});
     EXPECT_EQ(imported.exitCode, 1);
-    EXPECT_EQ(imported.out, "1 Fahrt gespeichert, 3 Zeilen abgewiesen.\n");
+    EXPECT_EQ(imported.out, "1 Fahrt gespeichert, 4 Zeilen abgewiesen.\n");
     EXPECT_EQ(imported.err,
               "Zeile 3: Km falsch! Es ist bereits eine Fahrt eingetragen, die | den Start-km-Stand "
               "1050 überschreitet:" +
                   trip +
                   "\n"
                   "Zeile 4: Es müssen alle Felder ausgefüllt werden!\n"
-                  "Zeile 5: Zu viele Spalten (5 erwartet, 6 gefunden).\n");
+                  "Zeile 5: Zu viele Spalten (5 erwartet, 6 gefunden).\n"
+                  "Zeile 6: Km falsch! Es ist bereits eine Fahrt eingetragen, die | den End-km-Stand 1160 "
+                  "unterschreitet: | 12.01.2014 / Start-km: 1100 / End-km: 1150 | Kunde\n");
 
     struct Case {
         Args args;
@@ -188,6 +162,10 @@ TEST_F(CliProgram, EachRefusedTripIsOneLineOnStandardError) {
          1,
          "Km falsch! Es ist bereits eine Fahrt eingetragen, die | den End-km-Stand 1050 unterschreitet:" +
              trip + "\n"},
+        {{"--date", "09.01.2014", "--start", "200", "--end", "1200", "--text1", "x"},
+         1,
+         "Km falsch! Es ist bereits eine Fahrt eingetragen, die | den End-km-Stand 1200 unterschreitet: | "
+         "12.01.2014 / Start-km: 1100 / End-km: 1150 | Kunde\n"},
         {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", ""},
          1,
          "Es müssen alle Felder ausgefüllt werden!\n"},
@@ -269,6 +247,9 @@ TEST_F(CliProgram, FilesThatCannotBeReadOrWrittenExitWithTwo) {
         {{"pdf", "--vehicle", "1", "--year", "2014", pdfInNoFolder},
          "Die Datei \"" + pdfInNoFolder + "\" kann nicht geschrieben werden.\n"},
         {{"--data-folder", noFolder, "list", "--vehicle", "1", "--year", "2014"},
+         "Der Datenordner \"" + noFolder + "\" ist nicht vorhanden.\n"},
+        {{"--data-folder", noFolder, "add", "--vehicle", "1", "--date", "02.01.2014", "--start", "1", "--end",
+          "2", "--text1", "x"},
          "Die Datei \"" + noFolder +
              "Kilometerwart.dat\" kann nicht angelegt werden: Der Ordner ist nicht vorhanden.\n"},
     };

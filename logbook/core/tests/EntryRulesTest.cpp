@@ -25,6 +25,11 @@ constexpr const char* kTripA = "10.01.2014 / Start-km: 1000 / End-km: 1100";
 const std::string kTextA = "Büro" + std::string(56, ' ');
 constexpr const char* kAllFields = "Es müssen alle Felder ausgefüllt werden!";
 
+// The notice's four lines joined by "|".
+std::string NoticeText(const Notice& notice) {
+    return notice.a + '|' + notice.b + '|' + notice.c + '|' + notice.d;
+}
+
 int CountTrips(TripFile& file, std::int16_t vehicle, int year) {
     int count = 0;
     EXPECT_EQ(file.ForEachTripOfYear(vehicle, year, [&count](const TripRecord&) { ++count; }), 0);
@@ -88,6 +93,19 @@ std::vector<TakeOverCase> TakeOverCases() {
          true,
          Trip(1, PackDate(14, 1, 2014), 1200, 1200),
          {kDate, kSmallerKm, "15.01.2014 / Start-km: 1200 / End-km: 1200", "Null" + std::string(56, ' ')}},
+        {"EnclosesAStoredTrip",
+         false,
+         Trip(1, d12, 200, 2100),
+         {kKm, "den End-km-Stand 2100 unterschreitet:", kTripA, kTextA}},
+        {"EnclosesAStoredTripBelowTheTripAfter",
+         true,
+         Trip(1, d9, 900, 1150),
+         {kKm, "den End-km-Stand 1150 unterschreitet:", kTripA, kTextA}},
+        {"EnclosesAZeroKmTrip",
+         true,
+         Trip(1, d12, 1150, 1250),
+         {kKm, "den End-km-Stand 1250 unterschreitet:", "15.01.2014 / Start-km: 1200 / End-km: 1200",
+          "Null" + std::string(56, ' ')}},
         {"ForwardSearchRunsOntoTheNextVehicle", false, Trip(1, PackDate(30, 1, 2014), 3000, 3100), {}},
         {"BackwardSearchRunsOntoTheVehicleBefore", false, Trip(2, d9, 100, 200), {}},
         {"OtherVehicleHasItsOwnTrips",
@@ -217,9 +235,9 @@ TEST_P(LockedFile, KeepsTheEntryAndStoresNothing) {
     EXPECT_FALSE(refused.stored);
     EXPECT_EQ(refused.error, 5);
     ASSERT_TRUE(refused.notice.has_value());
-    EXPECT_EQ(refused.notice->a, std::string(c.upper) + std::to_string(refused.error));
-    EXPECT_EQ(refused.notice->b, "Die Eingabefelder bleiben erhalten.");
-    EXPECT_TRUE(refused.notice->middle);
+    EXPECT_EQ(NoticeText(*refused.notice),
+              std::string(c.upper) + "|Die Datei \"Kilometerwart.dat\" wird von einem anderen Programm "
+                                     "benutzt.|Die Eingabefelder bleiben erhalten.|(Fehlercode 5)");
     EXPECT_EQ(refused.buttons, (EntryButtons{true, true}));
     EXPECT_EQ(std::memcmp(&entry, &typed, sizeof entry), 0);
     EXPECT_EQ(list.rows.size(), c.listedRows);
@@ -232,13 +250,12 @@ TEST_P(LockedFile, KeepsTheEntryAndStoresNothing) {
     EXPECT_EQ(list.rows.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EntryRules, LockedFile,
-    ::testing::Values(LockCase{"AddFailsWhileAnotherWrites", "BEGIN IMMEDIATE",
-                               "Die Fahrt konnte nicht gespeichert werden - Fehlercode ", 1},
-                      LockCase{"AddFailsWhileAnotherHoldsAll", "BEGIN EXCLUSIVE",
-                               "Die Fahrt konnte nicht gespeichert werden - Fehlercode ", 1}),
-    [](const ::testing::TestParamInfo<LockCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(EntryRules, LockedFile,
+                         ::testing::Values(LockCase{"AddFailsWhileAnotherWrites", "BEGIN IMMEDIATE",
+                                                    "Die Fahrt konnte nicht gespeichert werden:", 1},
+                                           LockCase{"AddFailsWhileAnotherHoldsAll", "BEGIN EXCLUSIVE",
+                                                    "Die Fahrt konnte nicht gespeichert werden:", 1}),
+                         [](const ::testing::TestParamInfo<LockCase>& info) { return info.param.name; });
 
 // A search the file cannot answer is no "there is no such trip": nothing is stored on it.
 TEST(EntryRules, RefusesWhenTheStoredTripsCannotBeRead) {
@@ -253,8 +270,9 @@ TEST(EntryRules, RefusesWhenTheStoredTripsCannotBeRead) {
     EXPECT_FALSE(refused.stored);
     EXPECT_EQ(refused.error, 37);
     ASSERT_TRUE(refused.notice.has_value());
-    EXPECT_EQ(refused.notice->a, "Die gespeicherten Fahrten konnten nicht gelesen werden - Fehlercode 37");
-    EXPECT_EQ(refused.notice->b, "Die Eingabefelder bleiben erhalten.");
+    EXPECT_EQ(NoticeText(*refused.notice),
+              "Die gespeicherten Fahrten konnten nicht gelesen werden:|Die Datei \"Kilometerwart.dat\" ist "
+              "nicht geöffnet.|Die Eingabefelder bleiben erhalten.|(Fehlercode 37)");
     EXPECT_EQ(std::memcmp(&entry, &typed, sizeof entry), 0);
 }
 

@@ -337,10 +337,11 @@ TEST_F(ParameterFileTest, FileThatCannotBeMadeOrIsNotOursIsReported) {
     struct {
         const char* name;
         std::string path;
-        int error;
+        std::string line;
     } cases[] = {
-        {"folder missing", (folder_ / "fehlt" / "Para.dat").string(), 2},
-        {"not a parameter file", path_, 47},
+        {"folder missing", (folder_ / "fehlt" / "Para.dat").string(), AccessLine(2)},
+        {"not a parameter file", path_,
+         "Die Datei \"Para.dat\" ist keine Datei von Kilometer-Wart oder beschädigt.|(Fehlercode 47)|middle"},
     };
     {
         std::ofstream foreign(path_, std::ios::binary);
@@ -352,7 +353,7 @@ TEST_F(ParameterFileTest, FileThatCannotBeMadeOrIsNotOursIsReported) {
         Parameters parameters;
         EXPECT_FALSE(ReadParameters(c.path, parameters, notices_));
         EXPECT_FALSE(SaveParameters(c.path, parameters, notices_));
-        EXPECT_EQ(notices_.Lines(), (std::vector<std::string>{AccessLine(c.error), AccessLine(c.error)}));
+        EXPECT_EQ(notices_.Lines(), (std::vector<std::string>{c.line, c.line}));
     }
     std::ifstream in(path_, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Fahrzeug 1;Golf\n");

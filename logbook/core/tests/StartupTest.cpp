@@ -140,9 +140,10 @@ TEST_F(Startup, ForeignTripFileIsReportedWithItsCodeAndLeftAlone) {
     const StartupResult result = Start();
     EXPECT_EQ(result.outcome, StartupOutcome::End);
     EXPECT_EQ(result.tripFile, nullptr);
-    EXPECT_EQ(notices.Lines(),
-              std::vector<std::string>{"Zugriff auf die Datei \"Kilometerwart.dat\" verweigert - "
-                                       "Fehlercode 47||||middle|ok"});
+    EXPECT_EQ(notices.Lines(), std::vector<std::string>{"Kilometer-Wart kann die Fahrten nicht öffnen:|Die "
+                                                        "Datei \"Kilometerwart.dat\" ist keine Datei von "
+                                                        "Kilometer-Wart oder beschädigt|Das Programm wird "
+                                                        "beendet.|(Fehlercode 47)|lines|ok"});
     EXPECT_EQ(FileText(DataFolder() + "Kilometerwart.dat"), foreign);
 }
 
@@ -155,13 +156,9 @@ TEST_F(Startup, DataFolderThatCannotBeMadeIsReportedAndEnds) {
     EXPECT_EQ(result.outcome, StartupOutcome::End);
     ASSERT_EQ(notices.shown.size(), 2u);
     EXPECT_EQ(notices.Lines()[0], kMissingQuestion);
-    EXPECT_EQ(
-        notices.shown[1].a.rfind("Zugriff auf die Datei \"Kilometerwart.dat\" verweigert - Fehlercode ", 0),
-        0u)
-        << notices.shown[1].a;
-    EXPECT_NE(notices.shown[1].a.back(), ' ');
-    EXPECT_TRUE(notices.shown[1].middle);
-    EXPECT_FALSE(notices.shown[1].question);
+    EXPECT_EQ(notices.Lines()[1], "Die Datei \"Kilometerwart.dat\" kann nicht angelegt werden:|Der "
+                                  "Datenordner kann nicht angelegt werden.|Das Programm wird "
+                                  "beendet.|(Fehlercode 2)|lines|ok");
 }
 
 TEST_F(Startup, UninstallSwitchStopsBeforeTouchingAnyFile) {

@@ -1,6 +1,7 @@
 // The logbook window's entry fields: accepting them, storing a trip, taking one out and clearing.
 #include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
+#include "logbook/core/FileErrors.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/TripFile.h"
@@ -115,10 +116,8 @@ void WinFahrtenbuch::TakeOutTrip() {
             entry_ = trip;
             c_.entry.Show(entry_);
         } else {
-            ShowMessage(MiddleNotice("Die Fahrt konnte nicht zur Bearbeitung herausgenommen werden - "
-                                     "Fehlercode " +
-                                         FormatWhole(error),
-                                     "Sie bleibt unverändert im Fahrtenbuch."));
+            ShowMessage(FileFailureNotice("Die Fahrt konnte nicht zur Bearbeitung herausgenommen werden",
+                                          kTripFileName, error, "Sie bleibt unverändert im Fahrtenbuch."));
         }
     }
     FocusDate();

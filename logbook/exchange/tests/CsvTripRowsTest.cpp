@@ -1,8 +1,8 @@
 #include "logbook/exchange/CsvTripRows.h"
 
-#include "logbook/exchange/CsvParser.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
+#include "logbook/exchange/CsvParser.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "Feld \"End-km\": \"1000000\" ist keine ganze Zahl von 1 bis 999999."},
         RowCase{"02.01.2014;1000;99999999999999999999;Büro;",
                 "Feld \"End-km\": \"99999999999999999999\" ist keine ganze Zahl von 1 bis 999999."},
+        RowCase{"02.01.2014;1000;0000001000000;Büro;",
+                "Feld \"End-km\": \"0000001000000\" ist keine ganze Zahl von 1 bis 999999."},
+        RowCase{"02.01.2014;" + std::string(59, '7') + "äx;1100;Büro;",
+                "Feld \"Start-km\": \"" + std::string(59, '7') +
+                    "ä…\" ist keine ganze Zahl von 1 bis 999999."},
+        RowCase{std::string(60, '1') + ";1000;1100;Büro;",
+                "Feld \"Datum\": \"" + std::string(60, '1') + "\" ist kein gültiges Datum (TT.MM.JJJJ)."},
+        RowCase{std::string(61, '1') + ";1000;1100;Büro;",
+                "Feld \"Datum\": \"" + std::string(60, '1') + "…\" ist kein gültiges Datum (TT.MM.JJJJ)."},
         RowCase{"02.01.2014;1000;1100;" + k61 + ";",
                 "Feld \"Text1\": Der Text hat 61 Zeichen, erlaubt sind höchstens 60."},
         RowCase{"02.01.2014;1000;1100;Büro;" + std::string(58, 'y') + "äöü",
@@ -85,6 +94,9 @@ TEST(CsvTripRow, FillsTheRecordOfTheVehicle) {
          "Messe; \"Halle 3\"", "\x80"},
         {"010226;1000;1100;Büro;", PackDate(1, 2, 2026), 1000, 1100, "B\xFCro", ""},
         {"1.2.26;1000;1100;Büro;", PackDate(1, 2, 2026), 1000, 1100, "B\xFCro", ""},
+        // Leading zeros follow one rule whatever their number.
+        {"02.01.2014;0000000001;" + std::string(30, '0') + "999999;x;", PackDate(2, 1, 2014), 1, 999999, "x",
+         ""},
         // The rules, not the file format, answer a blank first text or a start above the end.
         {"02.01.2014;2000;1000;;", PackDate(2, 1, 2014), 2000, 1000, "", ""},
         {"02.01.2014;1;2;" + std::string(60, 'z') + "   ;", PackDate(2, 1, 2014), 1, 2, std::string(60, 'z'),

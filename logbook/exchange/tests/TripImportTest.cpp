@@ -1,10 +1,10 @@
 #include "logbook/exchange/TripImport.h"
 
-#include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/TripFile.h"
 #include "logbook/core/tests/TripTestHelpers.h"
+#include "logbook/exchange/CsvTripListExport.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -71,6 +71,31 @@ TEST(TripImport, Windows1252FileKeepsItsUmlauts) {
                                              "02.01.2014;1000;1100;Grüße aus München;;100;Ärger €\n"
                                              "Summe;;;;0;100;\n"
                                              "Anteil;;;;0,00;100,00;\n");
+}
+
+// UTF-8 in one line and a lone Windows-1252 byte in another: no reading of the file is right.
+TEST(TripImport, FileMixingUtf8AndWindows1252IsRefusedAtItsFirstForeignByte) {
+    const std::string header = "Datum;Start-km;End-km;Text1;Text2\r\n";
+    struct Case {
+        std::string rows;
+        std::string error;
+    };
+    const std::string advice =
+        " ist kein UTF-8, andere Zeilen sind aber UTF-8. Bitte die Datei einheitlich als "
+        "UTF-8 speichern. Es wurde keine Fahrt gespeichert.";
+    const Case cases[] = {
+        {"02.01.2014;1000;1100;München;\r\n03.01.2014;1100;1200;Caf\xE9;\r\n",
+         "Zeile 3: Das Byte 0xE9" + advice},
+        {"02.01.2014;1000;1100;\"Stra\xDF\x65\rNeu\";\n03.01.2014;1100;1200;Café;\n",
+         "Zeile 2: Das Byte 0xDF" + advice},
+    };
+    for (const Case& c : cases) {
+        test::TripFileFolder folder;
+        const TripImportResult result = ImportTrips(folder.file, 1, header + c.rows);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.stored, 0);
+        EXPECT_EQ(CountTrips(folder.file, 1, 2014), 0);
+    }
 }
 
 TEST(TripImport, RefusesEachBadRowWithItsLineAndStoresTheRest) {
@@ -209,9 +234,9 @@ TEST(TripImport, FileHeldByAnotherWriterStoresNothing) {
     ASSERT_EQ(sqlite3_open_v2(folder.path().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     const TripImportResult held = ImportTrips(folder.file, 1, csv);
-    EXPECT_EQ(
-        held.error,
-        "Die Fahrten konnten nicht gespeichert werden - Fehlercode 5. Es wurde keine Fahrt gespeichert.");
+    EXPECT_EQ(held.error,
+              "Die Fahrten konnten nicht gespeichert werden: Die Datei \"Kilometerwart.dat\" wird von einem "
+              "anderen Programm benutzt (Fehlercode 5). Es wurde keine Fahrt gespeichert.");
     EXPECT_EQ(held.fileError, 5);
     EXPECT_EQ(held.stored, 0);
     ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);

@@ -195,16 +195,16 @@ TEST_F(KeyedFolder, CreateMarksTheFileAndTheHolderLogsAheadUntilClose) {
               "KEYAB,KEYAUB,KEYC");
     EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"Items.dat"});
     // The holder writes ahead into a log (header bytes 18 and 19 are 2 for WAL, 1 for a rollback
-    // journal), which a reader sees at once and which closing folds back into the file.
+    // journal), which a reader sees at once and which closing folds back into the file, leaving it in
+    // rollback mode so that a reader needs no log.
     KeyedFile file(ItemLayout());
     ASSERT_EQ(file.Open(path_, Access::ReadWrite, Sharing::DenyWrite), kOk);
     const Item item = MakeItem(1, 1, 1);
     ASSERT_EQ(file.Add(&item), kOk);
     EXPECT_EQ(QueryText(path_, "SELECT count(*) FROM ITEMS"), "1");
+    EXPECT_EQ(ReadBytes(path_).substr(18, 2), std::string("\x02\x02"));
     file.Close();
-    const std::string header = ReadBytes(path_).substr(0, 20);
-    EXPECT_EQ(header[18], 2);
-    EXPECT_EQ(header[19], 2);
+    EXPECT_EQ(ReadBytes(path_).substr(18, 2), std::string("\x01\x01"));
     EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"Items.dat"});
     KeyedFile reader(ItemLayout());
     ASSERT_EQ(reader.Open(path_, Access::Read, Sharing::DenyNone), kOk);

@@ -27,7 +27,7 @@ FileLockResult LockForWriting(const std::string& path) {
     FileLockResult result;
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        result.error = errno == ENOENT ? 2 : 5;
+        result.error = errno == ENOENT ? 2 : errno == EACCES || errno == EPERM || errno == EROFS ? 19 : 5;
         return result;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

@@ -186,7 +186,7 @@ TEST_F(LogbookEntryTest, FailedStoreIsShownAndKeepsTheFields) {
     sqlite3_close(other);
 
     ASSERT_EQ(Notices().size(), 1u);
-    EXPECT_TRUE(Notices()[0].lines[1].startsWith(QStringLiteral("Die Fahrt konnte nicht gespeichert werden")))
+    EXPECT_EQ(Notices()[0].lines[0], QStringLiteral("Die Fahrt konnte nicht gespeichert werden:"))
         << Notices()[0].lines.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(Field("startKmEdit")->text(), QStringLiteral("100"));
     EXPECT_EQ(Field("text1Edit")->text(), QStringLiteral("Kunde"));

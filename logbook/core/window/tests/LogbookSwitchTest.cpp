@@ -268,8 +268,8 @@ TEST_F(LogbookSwitchTest, ForeignParameterFileEndsTheProgramWithoutLosingATakenO
     EXPECT_EQ(programEnds_, 1);
     EXPECT_FALSE(window.isVisible());
     ASSERT_FALSE(Notices().empty());
-    EXPECT_TRUE(Notices().back().lines[1].startsWith(
-        QStringLiteral("Zugriff auf die Datei \"Para.dat\" verweigert")));
+    EXPECT_EQ(Notices().back().lines[1],
+              QStringLiteral("Die Datei \"Para.dat\" ist keine Datei von Kilometer-Wart oder beschädigt."));
     const TripList stored = FileList(1, 2014);
     ASSERT_EQ(stored.rows.size(), 1u);
     EXPECT_EQ(stored.rows[0].STARTKM, 1000);
