@@ -364,7 +364,18 @@ std::string Record(int number, std::string_view text) {
     return std::to_string(number) + "=" + std::string(text) + std::string(20 - text.size(), ' ');
 }
 
-constexpr const char* kAccessPrefix = "Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode ";
+// The first line of the notice: the trouble in the user's words.
+std::string TroubleLine(Trouble trouble) {
+    switch (trouble) {
+    case Trouble::HeldFile:
+        return "Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode 5";
+    case Trouble::ReadOnlyFolder:
+        return "Die Datei \"Para.dat\" oder ihr Ordner ist schreibgeschützt.";
+    case Trouble::FullDisk: // a file-size limit stands in for the full disk: a write error
+        return "Der Datenträger meldet einen Lese- oder Schreibfehler.";
+    }
+    return {};
+}
 
 class SaveTrouble : public ParameterFileTest, public ::testing::WithParamInterface<Trouble> {};
 
@@ -386,7 +397,7 @@ TEST_P(SaveTrouble, IsToldOnceAndTheProgramGoesOn) {
         EXPECT_TRUE(keeper.Save(parameters, notices_));
     }
     ASSERT_EQ(notices_.shown.size(), 1u);
-    EXPECT_EQ(notices_.shown[0].a.rfind(kAccessPrefix, 0), 0u) << notices_.shown[0].a;
+    EXPECT_EQ(notices_.shown[0].a, TroubleLine(GetParam()));
     EXPECT_EQ(notices_.shown[0].b, "Fahrzeugnamen und Fahrzeugwahl gelten nur bis zum Programmende.");
     EXPECT_EQ(Records(), (std::vector<std::string>{Record(1, "Golf"), Record(2, ""), Record(3, ""),
                                                    Record(4, ""), Record(5, "2")}));
@@ -425,7 +436,7 @@ TEST_P(ReadTrouble, GivesTheDefaultsAndSavesNothing) {
     EXPECT_EQ(parameters.VehicleName[0], Name(""));
     EXPECT_EQ(parameters.CurrentVehicle, 1);
     ASSERT_EQ(notices_.shown.size(), 1u);
-    EXPECT_EQ(notices_.shown[0].a.rfind(kAccessPrefix, 0), 0u) << notices_.shown[0].a;
+    EXPECT_EQ(notices_.shown[0].a, TroubleLine(GetParam().trouble));
     EXPECT_EQ(notices_.shown[0].b, "Es gelten die Grundeinstellungen, Änderungen nur bis zum Programmende.");
     EXPECT_FALSE(keeper.Saves());
 
@@ -457,7 +468,9 @@ TEST_F(ParameterFileTest, FileNotOursEndsTheProgram) {
     }
     EXPECT_FALSE(keeper.Save(parameters, notices_));
     EXPECT_FALSE(ParameterKeeper(path_).Read(parameters, notices_));
-    EXPECT_EQ(notices_.Lines(), (std::vector<std::string>{AccessLine(47), AccessLine(47)}));
+    const std::string notOurs =
+        "Die Datei \"Para.dat\" ist keine Datei von Kilometer-Wart oder beschädigt.|(Fehlercode 47)|middle";
+    EXPECT_EQ(notices_.Lines(), (std::vector<std::string>{notOurs, notOurs}));
 }
 
 TEST_F(ParameterFileTest, SecondRecordWithTheSameNumberIsRefused) {
