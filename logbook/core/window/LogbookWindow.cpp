@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
                                [this](QWidget*, QWidget* now) { FocusChanged(now); });
     c_.client->installEventFilter(this);
+    c_.entry.date->installEventFilter(this);
 
     if (Keyboard* keyboard = setup_.keyboard != nullptr ? setup_.keyboard : Keyboard::Of(qApp)) {
         setup_.keyboard = keyboard;
@@ -105,6 +107,7 @@ WinFahrtenbuch::~WinFahrtenbuch() {
         disconnect(child, nullptr, this, nullptr);
     }
     c_.client->removeEventFilter(this);
+    c_.entry.date->removeEventFilter(this);
 }
 
 // --- events -------------------------------------------------------------------------------------
@@ -177,7 +180,32 @@ bool WinFahrtenbuch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == c_.client && event->type() == QEvent::Resize) {
         ArrangeBottomRow();
     }
+    if (watched == c_.entry.date && event->type() == QEvent::FocusOut) {
+        dateLeftBy_ = static_cast<QFocusEvent*>(event)->reason();
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool WinFahrtenbuch::focusNextPrevChild(bool next) {
+    // Tab and Enter go round the client area, controls 10 to 17, so that Enter leads from the last
+    // text to the take-over button; the tool bar leads into the client area.
+    QWidget* client[] = {c_.takeOverButton, c_.clearButton, c_.tripList,    c_.entry.date,
+                         c_.entry.startKm,  c_.entry.endKm, c_.entry.text1, c_.entry.text2};
+    const auto takesFocus = [](const QWidget* w) { return w->isEnabled() && w->isVisible(); };
+    const auto first = std::find_if(std::begin(client), std::end(client), takesFocus);
+    const auto last = std::find_if(std::rbegin(client), std::rend(client), takesFocus);
+    QWidget* focused = focusWidget();
+    if (focused != nullptr && first != std::end(client)) {
+        if (next && focused == *last) {
+            (*first)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (!next && focused == *first) {
+            (*last)->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void WinFahrtenbuch::FocusChanged(QWidget* now) {

@@ -62,6 +62,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Opened();
@@ -105,6 +106,8 @@ private:
     std::optional<TripRecord> takenOut_;
     QPointer<QWidget> helpThread_;
     QMetaObject::Connection focusConnection_;
+    // How the focus last left the date field.
+    Qt::FocusReason dateLeftBy_ = Qt::OtherFocusReason;
     bool opened_ = false;
     bool quitting_ = false;
 };
