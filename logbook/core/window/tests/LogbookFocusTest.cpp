@@ -33,6 +33,25 @@ protected:
     Keyboard keyboard_;
 };
 
+// The start picture stays above the logbook window for its time, and the keyboard stays with the
+// logbook window's date field.
+TEST_F(LogbookFocusTest, StartPictureShowsAboveWithoutTakingTheFocus) {
+    companions_.showStartInfo = DefaultCompanions().showStartInfo;
+    WinFahrtenbuch& window = OpenActive();
+    QWidget* picture = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("StartInfoWindow") && w->isVisible()) {
+            picture = w;
+        }
+    }
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(picture->geometry().intersects(window.geometry()));
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(Focused(), 13);
+    picture->close();
+}
+
 TEST_F(LogbookFocusTest, TabFollowsTheControlNumbers) {
     OpenActive();
     QList<int> numbers;
