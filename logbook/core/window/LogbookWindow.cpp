@@ -194,7 +194,8 @@ bool WinFahrtenbuch::focusNextPrevChild(bool next) {
     const auto takesFocus = [](const QWidget* w) { return w->isEnabled() && w->isVisible(); };
     const auto first = std::find_if(std::begin(client), std::end(client), takesFocus);
     const auto last = std::find_if(std::rbegin(client), std::rend(client), takesFocus);
-    QWidget* focused = focusWidget();
+    // The application's record, as the window's own may lag behind after a completion list closed.
+    QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && first != std::end(client)) {
         if (next && focused == *last) {
             (*first)->setFocus(Qt::TabFocusReason);
@@ -345,6 +346,10 @@ void WinFahrtenbuch::FillList() {
 
 void WinFahrtenbuch::ShowList() {
     c_.entry.listedYear = listedYear_;
+    // The vehicle's trips changed, or the vehicle did: what they offer for the next trip, too.
+    TripSuggestions suggestions;
+    CollectTripSuggestions(file_, params_.CurrentVehicle, suggestions);
+    c_.entry.Offer(suggestions);
     c_.tripList->Show(list_);
     ShowSums();
 }

@@ -4,7 +4,8 @@
 namespace kw::test {
 namespace {
 
-// The window with the program's keyboard, active, so that the focus moves as for the user.
+// The window with the program's keyboard, active, so that the focus moves as for the user. The texts
+// typed here complete nothing: a completion list would take the activation on the offscreen platform.
 class LogbookFocusTest : public LogbookFixture {
 protected:
     void SetUp() override {
@@ -78,7 +79,7 @@ TEST_F(LogbookFocusTest, UpGoesBackAndEnterLeadsFromTheLastTextToTakeOver) {
 
     Field("dateEdit")->setFocus(Qt::OtherFocusReason);
     TypeTrip(QStringLiteral("3.1.2014"), QStringLiteral("1100"), QStringLiteral("1150"),
-             QStringLiteral("Kunde B"));
+             QStringLiteral("Baustelle"));
     ASSERT_EQ(Focused(), 17);
     Press(Qt::Key_Return);
     EXPECT_EQ(Focused(), 10);
@@ -94,12 +95,16 @@ TEST_F(LogbookFocusTest, UpGoesBackAndEnterLeadsFromTheLastTextToTakeOver) {
 // in the date field still refuses what is no date of the years.
 TEST_F(LogbookFocusTest, ListRowClickedAfterStoringOrClearingKeepsTheFocus) {
     Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
-    for (const char* button : {"takeOverButton", "clearButton"}) {
-        SCOPED_TRACE(button);
+    const struct {
+        const char* button;
+        const char* text;
+    } cases[] = {{"takeOverButton", "Zulieferer"}, {"clearButton", "Werkstatt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
         OpenActive();
         TypeTrip(QStringLiteral("20.1.2014"), QStringLiteral("9000"), QStringLiteral("9050"),
-                 QStringLiteral("Kunde Z"));
-        Click(button);
+                 QString::fromLatin1(c.text));
+        Click(c.button);
         ASSERT_EQ(Focused(), 13);
         ASSERT_TRUE(Field("dateEdit")->text().isEmpty());
 
