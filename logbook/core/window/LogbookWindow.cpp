@@ -187,23 +187,17 @@ bool WinFahrtenbuch::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool WinFahrtenbuch::focusNextPrevChild(bool next) {
-    // Tab and Enter go round the client area, controls 10 to 17, so that Enter leads from the last
-    // text to the take-over button; the tool bar leads into the client area.
-    QWidget* client[] = {c_.takeOverButton, c_.clearButton, c_.tripList,    c_.entry.date,
-                         c_.entry.startKm,  c_.entry.endKm, c_.entry.text1, c_.entry.text2};
-    const auto takesFocus = [](const QWidget* w) { return w->isEnabled() && w->isVisible(); };
-    const auto first = std::find_if(std::begin(client), std::end(client), takesFocus);
-    const auto last = std::find_if(std::rbegin(client), std::rend(client), takesFocus);
-    // The application's record, as the window's own may lag behind after a completion list closed.
-    QWidget* focused = QApplication::focusWidget();
-    if (focused != nullptr && first != std::end(client)) {
-        if (next && focused == *last) {
-            (*first)->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-        if (!next && focused == *first) {
-            (*last)->setFocus(Qt::BacktabFocusReason);
-            return true;
+    // From the last text, Tab and Enter go on to the take-over button rather than round to the tool
+    // bar, so that a trip is typed and stored with Enter alone. Everywhere else, and backwards, the
+    // order of the control numbers holds. (The application's record of the focus: the window's own
+    // may lag behind after a completion list closed.)
+    if (next && QApplication::focusWidget() == c_.entry.text2) {
+        QWidget* const onwards[] = {c_.takeOverButton, c_.clearButton, c_.tripList, c_.entry.date};
+        for (QWidget* control : onwards) {
+            if (control->isEnabled()) {
+                control->setFocus(Qt::TabFocusReason);
+                return true;
+            }
         }
     }
     return QMainWindow::focusNextPrevChild(next);

@@ -83,9 +83,12 @@ TEST_F(LogbookFocusTest, UpGoesBackAndEnterLeadsFromTheLastTextToTakeOver) {
     ASSERT_EQ(Focused(), 17);
     Press(Qt::Key_Return);
     EXPECT_EQ(Focused(), 10);
+    // Backwards the numbers lead into the tool bar.
     Press(Qt::Key_Up);
-    EXPECT_EQ(Focused(), 17);
-    // With the take-over button still off, Enter goes round to the first control that takes the focus.
+    EXPECT_EQ(Focused(), 9);
+    // With the take-over button off, Enter from the last text goes on to the first control that takes
+    // the focus.
+    Field("text2Edit")->setFocus(Qt::OtherFocusReason);
     Find<QPushButton>("takeOverButton")->setEnabled(false);
     Press(Qt::Key_Return);
     EXPECT_EQ(Focused(), 11);
