@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logbook/core/TripRecord.h"
+#include "logbook/core/TripSuggestions.h"
 
 #include <QValidator>
 
@@ -35,6 +36,9 @@ struct EntryFields {
     void Read(TripRecord& entry) const;
     void ReadDate(TripRecord& entry) const;
     void Show(const TripRecord& entry) const;
+    // Completion of the two texts from the vehicle's stored ones, and its highest end km as a mere
+    // hint in the empty start km field.
+    void Offer(const TripSuggestions& suggestions) const;
 };
 
 } // namespace kw

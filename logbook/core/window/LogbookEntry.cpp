@@ -18,6 +18,12 @@
 namespace kw {
 
 void WinFahrtenbuch::AcceptDateField() {
+    // Only Enter or Tab accept an empty field; leaving it otherwise, for the list say, accepts nothing.
+    const bool accepting = c_.entry.date->hasFocus() || dateLeftBy_ == Qt::TabFocusReason;
+    dateLeftBy_ = Qt::OtherFocusReason;
+    if (!accepting && c_.entry.date->text().trimmed().isEmpty()) {
+        return;
+    }
     c_.entry.ReadDate(entry_);
     const DateAcceptance acceptance = AcceptDate(entry_);
     if (!acceptance.accepted) {

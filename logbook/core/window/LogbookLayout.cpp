@@ -215,11 +215,11 @@ LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& uni
     BuildToolBar(c, units);
     BuildClient(c, units);
 
-    // Tab and Enter walk the entry fields first, then the two buttons, the list and the tool bar.
-    QWidget* order[] = {c.entry.date,        c.entry.startKm,     c.entry.endKm,       c.entry.text1,
-                        c.entry.text2,       c.takeOverButton,    c.clearButton,       c.tripList,
-                        c.yearSpin,          c.vehicleButtons[0], c.vehicleButtons[1], c.vehicleButtons[2],
-                        c.vehicleButtons[3], c.printButton};
+    // Tab walks the controls in the order of their numbers.
+    QWidget* order[] = {c.yearSpin,          c.vehicleButtons[0], c.vehicleButtons[1], c.vehicleButtons[2],
+                        c.vehicleButtons[3], c.printButton,       c.takeOverButton,    c.clearButton,
+                        c.tripList,          c.entry.date,        c.entry.startKm,     c.entry.endKm,
+                        c.entry.text1,       c.entry.text2};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }

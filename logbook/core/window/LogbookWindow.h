@@ -64,6 +64,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Opened();
@@ -109,6 +110,8 @@ private:
     std::int64_t takeOut_ = 0;
     QPointer<QWidget> helpThread_;
     QMetaObject::Connection focusConnection_;
+    // How the focus last left the date field.
+    Qt::FocusReason dateLeftBy_ = Qt::OtherFocusReason;
     bool opened_ = false;
     bool quitting_ = false;
 };
