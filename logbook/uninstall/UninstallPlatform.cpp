@@ -26,7 +26,8 @@ std::string DriveRoot(const std::string& programFolder) {
 }
 
 std::optional<ScriptPlace> MakeScriptPlace() {
-    return ScriptPlace{"C:\\UnInst.bat", {}, "C:\\UnInst.bat", {}};
+    // A batch file runs in the command processor.
+    return ScriptPlace{"C:\\UnInst.bat", {}, "cmd.exe", {"/c", "C:\\UnInst.bat"}};
 }
 
 #else

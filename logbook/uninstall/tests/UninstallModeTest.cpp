@@ -1,3 +1,6 @@
+// Runs on the POSIX file system and shell.
+#ifndef _WIN32
+
 #include "logbook/uninstall/UninstallMode.h"
 
 #include "runtime/os/FileLock.h"
@@ -98,3 +101,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 } // namespace kw
+
+#endif

@@ -1,3 +1,6 @@
+// Runs on the POSIX file system and shell.
+#ifndef _WIN32
+
 #include "logbook/uninstall/template/UninstallTemplate.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
@@ -120,3 +123,5 @@ TEST_F(PosixUninstallScript, RefusesFoldersThatAreNotAbsoluteOrTheRoot) {
 
 } // namespace
 } // namespace kw
+
+#endif
