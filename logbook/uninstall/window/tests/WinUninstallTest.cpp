@@ -2,8 +2,10 @@
 
 #include "runtime/window/Keyboard.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -21,6 +23,9 @@ TEST(WinUninstall, CaptionSizeAndControlsInDialogUnits) {
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowSystemMenuHint));
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::CustomizeWindowHint));
+    const QPoint offCentre =
+        window.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2);
 
     const auto* question = window.findChild<QLabel*>(QStringLiteral("question"));
     ASSERT_NE(question, nullptr);
