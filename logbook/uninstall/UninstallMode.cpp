@@ -82,17 +82,20 @@ void RemoveInstallation(os::Os& os, const UninstallFolders& folders) {
     const bool copied =
         place && os.CopyFileTo(folders.programFolder + separator + "UnInst.int", place->script);
     os.SetCurrentFolder(DriveRoot(folders.programFolder));
-    if (!copied) {
-        // Starting whatever else lies under the script's name would run someone else's commands.
-        if (place && !place->ownedFolder.empty()) {
-            os.RemoveFolder(place->ownedFolder);
+    // Without the copy, whatever else lies under the script's name would run: someone else's commands.
+    if (copied) {
+        std::vector<std::string> arguments = place->arguments;
+        arguments.push_back(folders.programFolder);
+        arguments.push_back(folders.dataFolder);
+        if (os.StartProcess(place->program, arguments, false).started) {
+            return;
         }
-        return;
     }
-    std::vector<std::string> arguments = place->arguments;
-    arguments.push_back(folders.programFolder);
-    arguments.push_back(folders.dataFolder);
-    os.StartProcess(place->program, arguments, false);
+    // Nothing left behind in the temporary folder when the script does not run.
+    if (place && !place->ownedFolder.empty()) {
+        os.RemoveFile(place->script);
+        os.RemoveFolder(place->ownedFolder);
+    }
 }
 
 } // namespace kw
