@@ -4,6 +4,7 @@
 #include "runtime/os/posix/Hive.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
