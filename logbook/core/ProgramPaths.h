@@ -11,10 +11,6 @@ namespace os {
 class Os;
 }
 
-// Portable mode: in the upper-cased first 200 characters of the command line, "USB" directly before the
-// first ".EXE"; on POSIX also a program file name without extension that ends in "USB".
-bool IsPortable(std::string_view commandLine);
-
 // Where the data files lie, each name complete with the data folder. An empty data folder is the
 // current working folder.
 struct ProgramPaths {

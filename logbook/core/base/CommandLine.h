@@ -17,4 +17,8 @@ std::string_view CommandTail(std::string_view commandLine);
 // "/UnInstall", exactly so written, within the first 200 characters of the command tail.
 bool HasUninstallSwitch(std::string_view commandTail);
 
+// Portable mode: in the upper-cased first 200 characters of the command line, "USB" directly before the
+// first ".EXE"; on POSIX also a program file name without extension that ends in "USB".
+bool IsPortable(std::string_view commandLine);
+
 } // namespace kw
