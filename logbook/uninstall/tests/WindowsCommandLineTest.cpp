@@ -4,29 +4,11 @@
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 #include "runtime/os/tests/Probe.h"
-#include "runtime/os/win32/WideText.h"
 
 #include <gtest/gtest.h>
-#include <windows.h>
 
 namespace kw {
 namespace {
-
-// Starts exactly this command line, as the shell or the list of installed programs would, and waits.
-bool RunExactly(const std::string& commandLine) {
-    std::wstring line = os::win32::Widen(commandLine);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                         &process) == 0) {
-        return false;
-    }
-    ::WaitForSingleObject(process.hProcess, INFINITE);
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-    return true;
-}
 
 struct LineCase {
     const char* label;
@@ -59,7 +41,7 @@ TEST_P(WindowsCommandLine, IsReadAsTheProgramWasStarted) {
     folder.Environment().Set("KW_PROBE_ANSWER", answer);
 
     const std::string line = Expand(c.line, program, data);
-    ASSERT_TRUE(RunExactly(line)) << line;
+    ASSERT_TRUE(testing::RunCommandLine(line)) << line;
     EXPECT_EQ(os->ReadWholeFile(answer), Expand(c.answer, program, data)) << line;
 }
 
