@@ -111,8 +111,4 @@ StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::func
     return result;
 }
 
-std::unique_ptr<os::FileLock> CanOpenForWriting(const std::string& name) {
-    return os::OpenDenyingWrites(std::string(FirstCharacters(name, 249))).lock;
-}
-
 } // namespace kw

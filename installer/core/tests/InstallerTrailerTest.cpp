@@ -144,7 +144,12 @@ TEST_F(InstallerTrailerTest, ReadabilityPassCoversThePayloadAreaAndTheTrailer) {
 
 TEST(InstallerFileOpen, ReportsTheSystemsErrorCode) {
     InstallerFile file;
+#ifdef _WIN32
+    // Windows tells a missing folder (3, path not found) from a missing file.
+    EXPECT_EQ(file.Open("C:\\kein\\solcher\\ordner\\install_kilometerwart"), 3);
+#else
     EXPECT_EQ(file.Open("/kein/solcher/ordner/install_kilometerwart"), kErrorFileNotFound);
+#endif
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace kw::installer {
 namespace {
@@ -85,6 +87,7 @@ TEST(WindowsShortcutScript, LongFoldersAreCutAtTheScriptField) {
     EXPECT_EQ(script, cut);
 }
 
+#ifndef _WIN32 // the launcher script runs under /bin/sh
 // The launcher's keys by group, "Desktop Entry" and "Desktop Action Deinstallieren".
 std::map<std::string, std::map<std::string, std::string>> Groups(const std::string& text) {
     std::map<std::string, std::map<std::string, std::string>> groups;
@@ -182,16 +185,19 @@ TEST(PosixShortcutScript, ThePermissionStepIgnoresItsErrors) {
     EXPECT_EQ(RunShell("/bin/sh '" + folder.Path() + "/Shortcut.sh'"), 0);
     EXPECT_TRUE(std::filesystem::exists(setup.desktopFolder + "/Mein Kilometer-Wart.desktop"));
 }
+#endif
 
 TEST(UninstallString, ProgramFolderTwiceThenTheDataFolder) {
+    const std::string program(ProgramFileName()); // Kilometerwart.exe on Windows
     EXPECT_EQ(UninstallString("/home/anna/.local/opt/Kilometerwart/",
                               "/home/anna/.local/share/Nordak/Kilometerwart"),
-              "/home/anna/.local/opt/Kilometerwart/Kilometerwart /UnInstall "
-              "Path1=/home/anna/.local/opt/Kilometerwart/"
-              " Path2=/home/anna/.local/share/Nordak/Kilometerwart");
-    EXPECT_EQ(UninstallString("/p/", ""), "/p/Kilometerwart /UnInstall Path1=/p/ Path2=/p/");
+              "/home/anna/.local/opt/Kilometerwart/" + program +
+                  " /UnInstall "
+                  "Path1=/home/anna/.local/opt/Kilometerwart/"
+                  " Path2=/home/anna/.local/share/Nordak/Kilometerwart");
+    EXPECT_EQ(UninstallString("/p/", ""), "/p/" + program + " /UnInstall Path1=/p/ Path2=/p/");
     const std::string deep = "/home/" + std::string(120, 'k') + "/";
-    EXPECT_EQ(UninstallString(deep, "/d"), deep + "Kilometerwart /UnInstall Path1=" + deep + " Path2=/d");
+    EXPECT_EQ(UninstallString(deep, "/d"), deep + program + " /UnInstall Path1=" + deep + " Path2=/d");
 }
 
 TEST(FirstCharacters, NeverCutsACharacter) {

@@ -4,6 +4,8 @@
 #include <string>
 
 #ifdef _WIN32
+#include "runtime/os/win32/WideText.h"
+
 #include <windows.h>
 #endif
 
@@ -28,5 +30,24 @@ inline std::string ProbeProgram() {
     return (OwnFolder() / "kw_os_probe").string();
 #endif
 }
+
+#ifdef _WIN32
+// Starts exactly this command line, as the shell or the list of installed programs would, and waits for
+// its end; false when it cannot be started.
+inline bool RunCommandLine(const std::string& commandLine) {
+    std::wstring line = os::win32::Widen(commandLine);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                         &process) == 0) {
+        return false;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return true;
+}
+#endif
 
 } // namespace kw::testing

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(std::vector<std::string>{"/UnInstall", "Path1=C:\\Programme\\Kilometerwart\\"},
                       std::vector<std::string>{"a \"b\" c", ""},
                       std::vector<std::string>{"C:\\Mein Ordner\\", "\\\\server\\share", "ends\\\"", "\\"},
-                      std::vector<std::string>{"K\xC3\xB6ln \xE2\x82\xAC", "tab\there"}));
+                      std::vector<std::string>{"K\xC3\xB6ln \xE2\x82\xAC", "tab\there", "C:\\A&B(1)|^<>"}));
 
 TEST(Process, ProgramsAreFoundInThePath) {
 #ifdef _WIN32

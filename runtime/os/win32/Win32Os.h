@@ -43,7 +43,8 @@ private:
 };
 
 // One argument as the C runtime's parser (CommandLineToArgvW) splits it back out of a command line:
-// quoted when it is empty or holds blanks, tabs or quotes, with the backslashes before a quote doubled.
+// quoted when it is empty or holds blanks, tabs, quotes or characters the command processor would act
+// on, with the backslashes before a quote doubled.
 std::string QuoteArgument(std::string_view argument);
 // The program and its arguments as one command line for CreateProcessW.
 std::string BuildCommandLine(const std::string& program, const std::vector<std::string>& arguments);

@@ -6,7 +6,9 @@
 namespace kw::os::win32 {
 
 std::string QuoteArgument(std::string_view argument) {
-    if (!argument.empty() && argument.find_first_of(" \t\n\v\"") == std::string_view::npos) {
+    // The command processor's own characters are quoted as well, so that a folder such as C:\A&B reaches
+    // a batch file whole; for every other program the quotes change nothing.
+    if (!argument.empty() && argument.find_first_of(" \t\n\v\"&|<>^()") == std::string_view::npos) {
         return std::string(argument);
     }
     std::string quoted = "\"";

@@ -3,6 +3,7 @@
 #include "logbook/uninstall/template/UninstallTemplate.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
+#include "runtime/os/tests/Probe.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -58,9 +59,10 @@ TEST_P(WindowsBatch, RemovesTheProgramAndItsDataAndThenItself) {
     }
     ASSERT_TRUE(os->WriteWholeFile(kBatch, WindowsUninstallTemplate()));
 
+    // The folders as the uninstall mode passes them: each in quotes, without a trailing backslash.
     const std::string shown = folder.Path() + "\\ausgabe.txt";
-    const auto run = os->StartProcess("cmd", {"/c", kBatch, program, data, ">", shown}, true);
-    ASSERT_TRUE(run.started);
+    ASSERT_TRUE(testing::RunCommandLine("cmd /c " + std::string(kBatch) + " \"" + program + "\" \"" + data +
+                                        "\" > \"" + shown + "\""));
 
     EXPECT_FALSE(os->FileExists(kBatch));
     EXPECT_NE(os->ReadWholeFile(shown).value_or("").find("***      Deinstallation abgeschlossen      ***"),

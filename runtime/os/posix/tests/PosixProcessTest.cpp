@@ -1,8 +1,12 @@
 #include "runtime/os/Os.h"
 #include "runtime/os/posix/PosixOs.h"
+#include "runtime/os/tests/IsolatedFolder.h"
 
 #include <cerrno>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kw::os {
 namespace {
@@ -11,6 +15,23 @@ TEST(PosixProcess, DeathBySignalHasNoExitCode) {
     const auto result = CreateSystemOs()->StartProcess("/bin/sh", {"-c", "kill -9 $$"}, true);
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, -1);
+}
+
+TEST(PosixProcess, StartedWithoutWaitingRunsInASessionOfItsOwn) {
+    testing::IsolatedFolder folder;
+    const std::string fifo = folder.Path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Field 6 of /proc/PID/stat is the session.
+    const auto result = CreateSystemOs()->StartProcess(
+        "/bin/sh", {"-c", "read -r a b c d e s rest < /proc/$$/stat; echo \"$$ $s\" > \"$1\"", "sh", fifo},
+        false);
+    ASSERT_TRUE(result.started);
+    std::ifstream in(fifo);
+    pid_t pid = 0;
+    pid_t session = 0;
+    in >> pid >> session;
+    EXPECT_EQ(session, pid);
+    EXPECT_NE(session, ::getsid(0));
 }
 
 struct JoinCase {

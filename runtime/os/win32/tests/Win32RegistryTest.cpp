@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Win32Quoting,
                          ::testing::Values(QuoteCase{"/UnInstall", "/UnInstall"}, QuoteCase{"", "\"\""},
                                            QuoteCase{"C:\\Mein Ordner\\", "\"C:\\Mein Ordner\\\\\""},
                                            QuoteCase{"C:\\KM\\", "C:\\KM\\"},
+                                           QuoteCase{"C:\\A&B", "\"C:\\A&B\""},
                                            QuoteCase{"a\\\"b", "\"a\\\\\\\"b\""}));
 
 } // namespace
