@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan.
+# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan, and
+# each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -7,7 +8,9 @@ kw_install_deps
 kw_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j2 --timeout 300
 if [ -n "${CI:-}" ]; then
+  kw_install_deps "${KW_CI_PACKAGES[@]}"
   kw_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 --timeout 600
+  fuzz/run.sh 45
 fi
