@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan, and the
-# libraries without Qt and SQLite cross-built for Windows and tested under wine.
+# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan, the
+# libraries without Qt and SQLite cross-built for Windows and tested under wine, and each fuzz target
+# for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 . scripts/windows.sh
 if [ -n "${CI:-}" ]; then
-  kw_install_deps "${KW_WINDOWS_PACKAGES[@]}"
+  kw_install_deps "${KW_WINDOWS_PACKAGES[@]}" "${KW_CI_PACKAGES[@]}"
 else
   kw_install_deps
 fi
@@ -18,4 +19,5 @@ if [ -n "${CI:-}" ]; then
     ctest --test-dir build-asan --output-on-failure -j2 --timeout 600
   kw_build_windows build-win
   kw_test_windows build-win
+  fuzz/run.sh 45
 fi

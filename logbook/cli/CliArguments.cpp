@@ -1,5 +1,7 @@
 #include "logbook/cli/CliArguments.h"
 
+#include "logbook/exchange/CsvTripRows.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -51,7 +53,7 @@ bool ParseNumber(std::string_view text, int low, int high, int& value) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return QuotedValue(text);
 }
 
 std::string StoreOption(Arguments& a, std::string_view option, const std::string& value) {

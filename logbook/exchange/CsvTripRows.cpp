@@ -40,15 +40,6 @@ std::string FieldPrefix(std::string_view column) {
     return "Feld \"" + std::string(column) + "\"";
 }
 
-// A refused value as messages quote it: whole up to kQuotedLength characters, else cut with "…".
-std::string Quoted(std::string_view value) {
-    constexpr std::size_t kQuotedLength = 60;
-    if (Utf8Length(value) <= kQuotedLength) {
-        return '"' + std::string(value) + '"';
-    }
-    return '"' + std::string(FirstCharacters(value, kQuotedLength)) + "…\"";
-}
-
 std::string ReadDate(std::string_view text, std::uint32_t& date) {
     const std::string_view value = TrimBlanks(text);
     if (value.empty()) {
@@ -56,7 +47,7 @@ std::string ReadDate(std::string_view text, std::uint32_t& date) {
     }
     const std::optional<std::uint32_t> parsed = ParseDate(value);
     if (!parsed) {
-        return FieldPrefix("Datum") + ": " + Quoted(value) + " ist kein gültiges Datum (TT.MM.JJJJ).";
+        return FieldPrefix("Datum") + ": " + QuotedValue(value) + " ist kein gültiges Datum (TT.MM.JJJJ).";
     }
     const int year = DateYear(*parsed);
     if (year < kFirstYear || year > kLastYear) {
@@ -83,7 +74,7 @@ std::string ReadReading(std::string_view column, std::string_view text, std::int
         number = number * 10 + (c - '0');
     }
     if (!valid || number < 1 || number > kLargestReading) {
-        return FieldPrefix(column) + ": " + Quoted(value) + " ist keine ganze Zahl von 1 bis 999999.";
+        return FieldPrefix(column) + ": " + QuotedValue(value) + " ist keine ganze Zahl von 1 bis 999999.";
     }
     reading = number;
     return {};
@@ -113,6 +104,14 @@ std::string ReadText(std::string_view column, std::string_view utf8, char (&fiel
 }
 
 } // namespace
+
+std::string QuotedValue(std::string_view value) {
+    constexpr std::size_t kQuotedLength = 60;
+    if (Utf8Length(value) <= kQuotedLength) {
+        return '"' + std::string(value) + '"';
+    }
+    return '"' + std::string(FirstCharacters(value, kQuotedLength)) + "…\"";
+}
 
 std::string CheckTripCsvHeader(const CsvRecord& header) {
     bool matches = header.fields.size() == kTripCsvColumns.size();

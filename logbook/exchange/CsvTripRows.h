@@ -15,6 +15,10 @@ inline constexpr std::string_view kTripCsvHeader = "Datum;Start-km;End-km;Text1;
 inline constexpr std::array<std::string_view, 5> kTripCsvColumns = {"Datum", "Start-km", "End-km", "Text1",
                                                                     "Text2"};
 
+// A refused value as messages quote it: in double quotes, whole up to 60 characters, else cut
+// there with "…".
+std::string QuotedValue(std::string_view value);
+
 // Empty when the record is the header line (names compared without surrounding blanks and case),
 // else the German message.
 std::string CheckTripCsvHeader(const CsvRecord& header);

@@ -142,9 +142,11 @@ int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing shari
     // of four keeps storing a trip quick, and closing the last connection folds the log back into the
     // file, so the .dat alone is complete again. Files opened only for a moment keep the rollback
     // journal.
+    // A reader in the middle of a read keeps the journal from changing now; the rollback journal
+    // serves as well until the next start. Anything else (a read-only folder, a full disk) is told.
     if (const int error = Exec(sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL"
                                                              : "PRAGMA journal_mode = DELETE");
-        error != kOk) {
+        error != kOk && error != kAccessDenied) {
         return error;
     }
     return Exec("PRAGMA synchronous = FULL");

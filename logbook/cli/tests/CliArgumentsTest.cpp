@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorCase{{}, "Es fehlt ein Befehl."}, ErrorCase{{"--data-folder", "/d"}, "Es fehlt ein Befehl."},
         ErrorCase{{"frobnicate"}, "Unbekannter Befehl \"frobnicate\"."},
+        ErrorCase{{std::string(200, 'x')}, "Unbekannter Befehl \"" + std::string(60, 'x') + "…\"."},
         ErrorCase{{"--vehicle", "1", "list"}, "Unbekannte Option \"--vehicle\"."},
         ErrorCase{{"list", "--text1", "x"}, "Unbekannte Option \"--text1\" für \"list\"."},
         ErrorCase{{"list", "--vehicle", "1"}, "Die Option \"--year\" fehlt."},

@@ -12,13 +12,20 @@
 #include "logbook/print/PrintLogbook.h"
 #include "runtime/window/UserEvents.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QString>
+#include <algorithm>
 
 namespace kw {
 namespace {
 
 constexpr char kCsvFilter[] = "CSV-Dateien (*.csv);;Alle Dateien (*)";
+// A long import shows its progress after this long, and lets the window's events through this often.
+constexpr int kProgressDelayMs = 400;
+constexpr int kEventIntervalMs = 40;
 
 } // namespace
 
@@ -85,6 +92,33 @@ void WinFahrtenbuch::ExportCsv() {
     FocusDate();
 }
 
+TripImportResult WinFahrtenbuch::ImportWithProgress(const std::string& path) {
+    std::string bytes;
+    if (std::string error = ReadCsvFile(path, bytes); !error.empty()) {
+        return ImportTripsFromFile(file_, params_.CurrentVehicle, path); // words the failure as ever
+    }
+    const auto lines = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    // Shown only when the import takes a while; it stays responsive and can stop the import, which
+    // then stores nothing.
+    QProgressDialog progress(QStringLiteral("Die Fahrten werden importiert …"), QStringLiteral("Abbrechen"),
+                             0, lines, this);
+    progress.setObjectName(QStringLiteral("importProgress"));
+    progress.setWindowTitle(QStringLiteral("CSV importieren"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoReset(false);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    return ImportTrips(file_, params_.CurrentVehicle, bytes, [&](int line) {
+        if (sinceEvents.elapsed() >= kEventIntervalMs) {
+            progress.setValue(std::min(line, lines));
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !progress.wasCanceled();
+    });
+}
+
 void WinFahrtenbuch::ImportCsv() {
     if (!EntryAllowsExchange()) {
         return;
@@ -94,7 +128,7 @@ void WinFahrtenbuch::ImportCsv() {
         FocusDate();
         return;
     }
-    const TripImportResult result = ImportTripsFromFile(file_, params_.CurrentVehicle, path);
+    const TripImportResult result = ImportWithProgress(path);
     FillList();
     ShowList();
     ShowMessage(ImportSummaryNotice(result));

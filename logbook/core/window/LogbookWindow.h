@@ -19,6 +19,7 @@ namespace kw {
 class Keyboard;
 class TripFile;
 struct Notice;
+struct TripImportResult;
 
 // What the logbook window works on; the caller owns all of it and keeps it alive.
 struct LogbookSetup {
@@ -77,6 +78,7 @@ private:
     void SavePdf();
     void ExportCsv();
     void ImportCsv();
+    TripImportResult ImportWithProgress(const std::string& path);
     bool EntryAllowsExchange();
     std::string ChooseExchangeFile(bool save, const char* title, const char* extension, const char* filter);
     void TakeOver();

@@ -123,5 +123,23 @@ TEST_F(KeyedFolder, ReadOnlyFolderIsReadAndRefusedForWriting) {
     ::chmod(folder_.c_str(), 0755);
 }
 
+// A closed file is in rollback mode; a reader in the middle of a read when the writer opens it does
+// not keep the writer out.
+TEST_F(KeyedFolder, WriterOpensWhileAReaderReads) {
+    ASSERT_EQ(KeyedFile::Create(path_, ItemLayout()), kOk);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM ITEMS;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    KeyedFile file(ItemLayout());
+    EXPECT_EQ(file.Open(path_, Access::ReadWrite, Sharing::DenyWrite), kOk);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    const Item item = MakeItem(1, 1, 1);
+    EXPECT_EQ(file.Add(&item), kOk);
+    file.Close();
+    EXPECT_EQ(QueryText(path_, "SELECT count(*) FROM ITEMS"), "1");
+}
+
 } // namespace
 } // namespace kw::keyed::test

@@ -1,8 +1,10 @@
-#include "logbook/exchange/CsvFile.h"
 #include "logbook/core/window/tests/LogbookFixture.h"
+#include "logbook/exchange/CsvFile.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QTimer>
 #include <fstream>
 
 namespace kw::test {
@@ -95,6 +97,41 @@ TEST_F(LogbookDataExchangeTest, ImportStoresForTheChosenVehicleRebuildsTheListAn
     EXPECT_EQ(Cell(3, 3), QStringLiteral("Lager"));
     EXPECT_EQ(window.List().SumBusiness, 100 + 50 + 60);
     EXPECT_EQ(FileList(1, 2014).rows.size(), 4u);
+}
+
+// A long import lets the window's events through and shows its progress; stopped there, it stores
+// nothing.
+TEST_F(LogbookDataExchangeTest, LongImportShowsProgressAndCanBeStopped) {
+    const std::string path = Path("viele.csv");
+    {
+        std::ofstream csv(path, std::ios::binary);
+        csv << "Datum;Start-km;End-km;Text1;Text2\n";
+        for (int i = 0; i < 30000; ++i) {
+            csv << "02.01.2014;" << 10 + 10 * i << ';' << 20 + 10 * i << ";Fahrt;\n";
+        }
+    }
+    AnswerFileDialog(path);
+    WinFahrtenbuch& window = OpenWindow(2014);
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "whole");
+        const std::size_t noticesBefore = Notices().size();
+        bool progressSeen = false;
+        // Runs only if the import lets events through.
+        QTimer::singleShot(200, [&] {
+            auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("importProgress"));
+            progressSeen = progress != nullptr;
+            if (progress != nullptr && stop) {
+                progress->cancel();
+            }
+        });
+        Trigger("importCsvAction");
+        EXPECT_TRUE(progressSeen);
+        ASSERT_EQ(Notices().size(), noticesBefore + 1);
+        EXPECT_EQ(Lines(Notices().back())[1],
+                  stop ? "Der CSV-Import ist fehlgeschlagen:"
+                       : "CSV-Import: 30000 Fahrten gespeichert, 0 Zeilen abgewiesen.");
+        EXPECT_EQ(FileList(1, 2014).rows.size(), stop ? 0u : 30000u);
+    }
 }
 
 TEST_F(LogbookDataExchangeTest, SavesThePrintedLogbookAsPdf) {
