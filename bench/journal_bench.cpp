@@ -223,8 +223,8 @@ void BM_Verify_SqliteFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kJournalEntries);
 }
 
-BENCHMARK(BM_TakeOver_WithJournal)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_TakeOver_WithoutJournal)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_TakeOver_WithJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_TakeOver_WithoutJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_Verify)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Verify_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
