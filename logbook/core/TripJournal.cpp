@@ -3,6 +3,7 @@
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/keyed/FileCheck.h"
 
+#include <ctime>
 #include <sqlite3.h>
 
 namespace kw {
@@ -115,6 +116,7 @@ int TripJournal::Attach(sqlite3* db, bool writing) {
 }
 
 void TripJournal::Detach() {
+    tailKnown_ = false;
     last_.reset();
     insert_.reset();
     get_.reset();
@@ -198,18 +200,27 @@ int TripJournal::Get(std::int64_t number, JournalEntry& entry) {
 
 int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t reference,
                         std::int64_t* number) {
-    JournalEntry last;
-    if (int error = Last(last); error != keyed::kOk) {
-        return error;
+    if (!tailKnown_) {
+        JournalEntry last;
+        if (int error = Last(last); error != keyed::kOk) {
+            return error;
+        }
+        tailNumber_ = last.number;
+        tailChain_ = last.number == 0 ? std::string(kChainStart) : last.chain;
+        tailKnown_ = true;
+    }
+    const std::int64_t second = static_cast<std::int64_t>(std::time(nullptr));
+    if (second != stampSecond_) {
+        stamp_ = JournalTimeNow();
+        stampSecond_ = second;
     }
     JournalEntry entry;
-    entry.number = last.number + 1;
-    entry.time = JournalTimeNow();
+    entry.number = tailNumber_ + 1;
+    entry.time = stamp_;
     entry.kind = std::string(ChangeKindName(kind));
     entry.reference = reference;
     entry.trip = trip;
-    entry.chain =
-        sha_.Chain(last.number == 0 ? kChainStart : std::string_view(last.chain), CanonicalEntry(entry));
+    entry.chain = sha_.Chain(tailChain_, CanonicalEntry(entry));
     sqlite3_stmt* statement =
         Prepare(insert_, "INSERT INTO PROTOKOLL (LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM,"
                          " STARTKM, ENDKM, TEXT1, TEXT2, KETTE)"
@@ -230,7 +241,13 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
     BindText(statement, 11, entry.chain);
     sqlite3_step(statement);
     const int error = keyed::MapSqliteResult(sqlite3_reset(statement));
-    if (error == keyed::kOk && number != nullptr) {
+    if (error != keyed::kOk) {
+        tailKnown_ = false;
+        return error;
+    }
+    tailNumber_ = entry.number;
+    tailChain_ = std::move(entry.chain);
+    if (number != nullptr) {
         *number = entry.number;
     }
     return error;
