@@ -13,9 +13,91 @@
 namespace kw {
 namespace {
 
+// How many trips of each canonical form: open addressing over one buffer of all forms, so that a
+// journal of a hundred thousand trips costs no allocation per trip and one probe per look-up.
+class TripCounts {
+public:
+    void Reserve(std::size_t count) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * count) {
+            capacity *= 2;
+        }
+        if (capacity > slots_.size()) {
+            Rehash(capacity);
+        }
+    }
+    // The count of the form, 0 when it was never counted.
+    std::int64_t* Find(std::string_view form) {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        Slot& slot = Probe(form, std::hash<std::string_view>{}(form));
+        return slot.offset == kEmpty ? nullptr : &slot.count;
+    }
+    void Add(std::string_view form) {
+        if (2 * (used_ + 1) > slots_.size()) {
+            Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+        }
+        const std::size_t hash = std::hash<std::string_view>{}(form);
+        Slot& slot = Probe(form, hash);
+        if (slot.offset == kEmpty) {
+            slot = {hash, static_cast<std::uint32_t>(forms_.size()), static_cast<std::uint32_t>(form.size()),
+                    0};
+            forms_ += form;
+            ++used_;
+        }
+        ++slot.count;
+    }
+    template <class Visit> void ForEachLeft(Visit&& visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.offset != kEmpty && slot.count > 0) {
+                visit(std::string(forms_, slot.offset, slot.length));
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint32_t offset = kEmpty;
+        std::uint32_t length = 0;
+        std::int64_t count = 0;
+    };
+
+    Slot& Probe(std::string_view form, std::size_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.offset == kEmpty ||
+                (slot.hash == hash && std::string_view(forms_).substr(slot.offset, slot.length) == form)) {
+                return slot;
+            }
+        }
+    }
+    void Rehash(std::size_t capacity) {
+        std::vector<Slot> old(capacity);
+        old.swap(slots_);
+        const std::size_t mask = capacity - 1;
+        for (const Slot& slot : old) {
+            if (slot.offset != kEmpty) {
+                std::size_t i = slot.hash & mask;
+                while (slots_[i].offset != kEmpty) {
+                    i = (i + 1) & mask;
+                }
+                slots_[i] = slot;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::string forms_;
+    std::size_t used_ = 0;
+};
+
 struct Replay {
     // Canonical trip form -> how many such trips the journal leaves in the file.
-    std::unordered_map<std::string, std::int64_t> trips;
+    TripCounts trips;
     // Open take-outs: entry number -> canonical trip form.
     std::unordered_map<std::int64_t, std::string> out;
     bool existingAllowed = true;
@@ -75,21 +157,21 @@ std::string Apply(Replay& replay, std::int64_t number, std::string_view kindName
         if (!replay.existingAllowed) {
             return "Bestand nach der ersten Änderung";
         }
-        ++replay.trips[trip];
+        replay.trips.Add(trip);
         return {};
     }
     replay.existingAllowed = false;
     switch (*kind) {
     case ChangeKind::Created:
     case ChangeKind::Imported:
-        ++replay.trips[trip];
+        replay.trips.Add(trip);
         return {};
     case ChangeKind::TakenOut: {
-        const auto found = replay.trips.find(trip);
-        if (found == replay.trips.end() || found->second == 0) {
+        std::int64_t* found = replay.trips.Find(trip);
+        if (found == nullptr || *found == 0) {
             return "die herausgenommene Fahrt stand nicht im Fahrtenbuch";
         }
-        --found->second;
+        --*found;
         replay.out.emplace(number, trip);
         return {};
     }
@@ -108,7 +190,7 @@ std::string Apply(Replay& replay, std::int64_t number, std::string_view kindName
         return "als geändert vermerkt, aber unverändert";
     }
     if (*kind != ChangeKind::Deleted) {
-        ++replay.trips[trip];
+        replay.trips.Add(trip);
     }
     replay.out.erase(open);
     return {};
@@ -159,15 +241,15 @@ std::string CompareTrips(sqlite3* db, Replay& replay, int& error) {
         rc = SQLITE_OK;
         key.clear();
         AppendTripColumns(statement, 0, key);
-        const auto found = replay.trips.find(key);
-        if (sqlite3_column_int(statement, 6) == 0 || found == replay.trips.end() || found->second == 0) {
+        std::int64_t* found = replay.trips.Find(key);
+        if (sqlite3_column_int(statement, 6) == 0 || found == nullptr || *found == 0) {
             const JournalTrip trip = TripOfCanonical(key);
             if (!extra || Before(trip, *extra)) {
                 extra = trip;
             }
             continue;
         }
-        --found->second;
+        --*found;
     }
     sqlite3_finalize(statement);
     error = rc == SQLITE_DONE || rc == SQLITE_OK ? keyed::kOk : keyed::MapSqliteResult(rc);
@@ -179,14 +261,12 @@ std::string CompareTrips(sqlite3* db, Replay& replay, int& error) {
                " steht in der Datei, aber nicht so im Protokoll.";
     }
     std::optional<JournalTrip> missing;
-    for (const auto& [form, count] : replay.trips) {
-        if (count > 0) {
-            const JournalTrip trip = TripOfCanonical(form);
-            if (!missing || Before(trip, *missing)) {
-                missing = trip;
-            }
+    replay.trips.ForEachLeft([&missing](const std::string& form) {
+        const JournalTrip trip = TripOfCanonical(form);
+        if (!missing || Before(trip, *missing)) {
+            missing = trip;
         }
-    }
+    });
     if (!missing) {
         return {};
     }
@@ -261,7 +341,7 @@ JournalVerdict VerifyJournal(TripJournal& journal) {
     Replay replay;
     std::int64_t rows = 0;
     if (QueryCount(db, rows) == keyed::kOk) {
-        replay.trips.reserve(static_cast<std::size_t>(rows));
+        replay.trips.Reserve(static_cast<std::size_t>(rows));
     }
     std::int64_t entries = 0;
     char chain[64];
