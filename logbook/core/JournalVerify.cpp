@@ -332,6 +332,9 @@ JournalVerdict VerifyJournal(TripJournal& journal) {
     if (db == nullptr) {
         return Unreadable(keyed::kFileNotOpen);
     }
+    if (!journal.Present() && journal.Expected()) {
+        return Broken("Änderungsprotokoll verletzt: die Tabelle PROTOKOLL wurde aus der Datei entfernt.");
+    }
     if (!journal.Present()) {
         return Broken(
             "Die Datei hat noch kein Änderungsprotokoll: Kilometer-Wart legt es beim nächsten Start an.");

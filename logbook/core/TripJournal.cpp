@@ -103,8 +103,10 @@ int TripJournal::Attach(sqlite3* db, bool writing) {
         return error;
     }
     present_ = table != 0;
+    expected_ = version >= kJournalSchemaVersion;
     if (writing && version < kJournalSchemaVersion) {
         error = Migrate();
+        expected_ = error == keyed::kOk;
     } else if (writing && !present_) {
         // Dropping the table must not start a fresh journal unseen.
         error = keyed::kInvalidFile;
@@ -122,6 +124,7 @@ void TripJournal::Detach() {
     get_.reset();
     db_ = nullptr;
     present_ = false;
+    expected_ = false;
 }
 
 int TripJournal::Migrate() {

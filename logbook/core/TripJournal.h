@@ -32,6 +32,8 @@ public:
     void Detach();
     // Whether the file has a journal (a file of the earlier schema opened for reading has none).
     bool Present() const { return present_; }
+    // Whether the file's schema version is one with a journal (then a missing table was removed).
+    bool Expected() const { return expected_; }
     sqlite3* Connection() const { return db_; }
 
     // Appends an entry; the caller holds the transaction. Its number goes to *number when given.
@@ -59,6 +61,7 @@ private:
 
     sqlite3* db_ = nullptr;
     bool present_ = false;
+    bool expected_ = false;
     // The newest entry's number and chain value, while they are known to be in the file or in the
     // running transaction: a run of appends then needs no query each.
     bool tailKnown_ = false;

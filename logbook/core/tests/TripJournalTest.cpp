@@ -188,7 +188,8 @@ TEST_F(FileWithoutJournal, WhoseJournalWasDroppedIsNotWrittenTo) {
     TripFile file;
     EXPECT_EQ(file.Open(path_), keyed::kInvalidFile);
     ASSERT_EQ(file.OpenForReading(path_), 0);
-    EXPECT_FALSE(VerifyJournal(file.Journal()).intact);
+    EXPECT_EQ(VerifyJournal(file.Journal()).message,
+              "Änderungsprotokoll verletzt: die Tabelle PROTOKOLL wurde aus der Datei entfernt.");
 }
 
 } // namespace
