@@ -25,10 +25,6 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
                : std::string();
 }
 
-void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
 int Exec(sqlite3* db, const char* sql) {
     return keyed::MapSqliteResult(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
@@ -217,13 +213,20 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
         stamp_ = JournalTimeNow();
         stampSecond_ = second;
     }
-    JournalEntry entry;
-    entry.number = tailNumber_ + 1;
-    entry.time = stamp_;
-    entry.kind = std::string(ChangeKindName(kind));
-    entry.reference = reference;
-    entry.trip = trip;
-    entry.chain = sha_.Chain(tailChain_, CanonicalEntry(entry));
+    const std::int64_t next = tailNumber_ + 1;
+    const std::string_view kindName = ChangeKindName(kind);
+    canonical_.clear();
+    AppendNumber(next, canonical_);
+    canonical_ += '|';
+    canonical_ += stamp_;
+    canonical_ += '|';
+    canonical_ += kindName;
+    canonical_ += '|';
+    AppendNumber(reference, canonical_);
+    canonical_ += '|';
+    AppendCanonicalTrip(trip, canonical_);
+    char chain[64];
+    sha_.Chain(tailChain_, canonical_, chain);
     sqlite3_stmt* statement =
         Prepare(insert_, "INSERT INTO PROTOKOLL (LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM,"
                          " STARTKM, ENDKM, TEXT1, TEXT2, KETTE)"
@@ -231,27 +234,32 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
     if (statement == nullptr) {
         return keyed::kInvalidFile;
     }
-    sqlite3_bind_int64(statement, 1, entry.number);
-    BindText(statement, 2, entry.time);
-    BindText(statement, 3, entry.kind);
-    sqlite3_bind_int64(statement, 4, entry.reference);
+    // Every bound text outlives the step below.
+    const auto bind = [statement](int index, std::string_view text) {
+        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    };
+    sqlite3_bind_int64(statement, 1, next);
+    bind(2, stamp_);
+    bind(3, kindName);
+    sqlite3_bind_int64(statement, 4, reference);
     sqlite3_bind_int64(statement, 5, trip.vehicle);
     sqlite3_bind_int64(statement, 6, trip.date);
     sqlite3_bind_int64(statement, 7, trip.startKm);
     sqlite3_bind_int64(statement, 8, trip.endKm);
-    BindText(statement, 9, trip.text1);
-    BindText(statement, 10, trip.text2);
-    BindText(statement, 11, entry.chain);
+    bind(9, trip.text1);
+    bind(10, trip.text2);
+    bind(11, {chain, sizeof chain});
     sqlite3_step(statement);
     const int error = keyed::MapSqliteResult(sqlite3_reset(statement));
+    sqlite3_clear_bindings(statement);
     if (error != keyed::kOk) {
         tailKnown_ = false;
         return error;
     }
-    tailNumber_ = entry.number;
-    tailChain_ = std::move(entry.chain);
+    tailNumber_ = next;
+    tailChain_.assign(chain, sizeof chain);
     if (number != nullptr) {
-        *number = entry.number;
+        *number = next;
     }
     return error;
 }

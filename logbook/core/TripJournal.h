@@ -69,6 +69,7 @@ private:
     std::string tailChain_;
     std::int64_t stampSecond_ = -1;
     std::string stamp_;
+    std::string canonical_; // of the entry being appended
     Statement last_, insert_, get_;
     Sha256 sha_;
 };
