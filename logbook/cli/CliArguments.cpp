@@ -1,5 +1,6 @@
 #include "logbook/cli/CliArguments.h"
 
+#include "logbook/core/JournalChain.h"
 #include "logbook/exchange/CsvTripRows.h"
 
 #include <algorithm>
@@ -18,13 +19,15 @@ struct CommandInfo {
     std::string_view positional; // name of the one positional argument, empty when none
 };
 
-const std::array<CommandInfo, 5>& Commands() {
-    static const std::array<CommandInfo, 5> commands = {{
+const std::array<CommandInfo, 7>& Commands() {
+    static const std::array<CommandInfo, 7> commands = {{
         {Command::List, "list", {"--vehicle", "--year"}, {}, {}},
         {Command::Add, "add", {"--vehicle", "--date", "--start", "--end", "--text1"}, {"--text2"}, {}},
         {Command::Import, "import", {"--vehicle"}, {}, "DATEI"},
         {Command::Pdf, "pdf", {"--vehicle", "--year"}, {}, "AUSGABE.pdf"},
         {Command::Vehicles, "vehicles", {}, {}, {}},
+        {Command::Verify, "verify", {}, {"--pruefwert"}, {}},
+        {Command::Journal, "journal", {}, {"--vehicle", "--year"}, {}},
     }};
     return commands;
 }
@@ -65,6 +68,12 @@ std::string StoreOption(Arguments& a, std::string_view option, const std::string
         if (!ParseNumber(value, 1980, 2999, a.year)) {
             return "Das Jahr muss zwischen 1980 und 2999 liegen, nicht " + Quoted(value) + ".";
         }
+    } else if (option == "--pruefwert") {
+        const std::optional<std::string> digits = ParseCheckValue(value);
+        if (!digits) {
+            return "Der Prüfwert muss die Form XXXX-XXXX-XXXX-XXXX haben, nicht " + Quoted(value) + ".";
+        }
+        a.checkValue = *digits;
     } else if (option == "--date") {
         a.date = value;
     } else if (option == "--start") {
@@ -216,10 +225,13 @@ std::string HelpText(Command command) {
                "  import    die Fahrten einer CSV-Datei eintragen\n"
                "  pdf       das Fahrtenbuch eines Jahres als PDF-Datei speichern\n"
                "  vehicles  die vier Fahrzeugnamen, nummeriert\n"
+               "  verify    das Änderungsprotokoll prüfen\n"
+               "  journal   das Änderungsprotokoll als CSV auf die Standardausgabe\n"
                "\n"
                "Hilfe zu einem Befehl: kilometerwart-cli BEFEHL --help\n"
                "\n"
-               "Rückgabewert: 0 alles gespeichert oder geschrieben, 1 eine Fahrt abgewiesen,\n"
+               "Rückgabewert: 0 alles gespeichert oder geschrieben, 1 eine Fahrt abgewiesen (verify: das\n"
+               "Fahrtenbuch wurde verändert),\n"
                "2 falsche Argumente oder eine Datei, die nicht gelesen oder geschrieben werden kann.\n";
         break;
     case Command::List:
@@ -254,6 +266,22 @@ std::string HelpText(Command command) {
                "\n"
                "Zeigt die vier Fahrzeuge, eine Zeile je Fahrzeug, wie die Fahrzeugknöpfe sie nennen:\n"
                "\"1 - Name\", oder \"1. Auto\" für ein Fahrzeug ohne Namen.\n";
+        break;
+    case Command::Verify:
+        text = "Aufruf: kilometerwart-cli verify [--pruefwert XXXX-XXXX-XXXX-XXXX]\n"
+               "\n"
+               "Rechnet die Prüfkette des Änderungsprotokolls nach, spielt das Protokoll ab und vergleicht\n"
+               "das Ergebnis mit den gespeicherten Fahrten. Rückgabewert 0 mit der Zeile\n"
+               "\"Fahrtenbuch unverändert: N Einträge, Prüfwert XXXX-XXXX-XXXX-XXXX\", sonst 1 mit dem\n"
+               "ersten verletzten Eintrag oder der ersten abweichenden Fahrt.\n"
+               "Mit --pruefwert wird zusätzlich bestätigt, dass ein gedruckter Prüfwert zur Kette gehört.\n";
+        break;
+    case Command::Journal:
+        text = "Aufruf: kilometerwart-cli journal [--vehicle N] [--year JJJJ]\n"
+               "\n"
+               "Schreibt das Änderungsprotokoll als CSV auf die Standardausgabe, auf Wunsch nur die\n"
+               "Einträge des Fahrzeugs N und der Fahrten im Jahr JJJJ:\n"
+               "Nr;Zeitpunkt;Art;Bezug;Fahrzeug;Datum;Start-km;End-km;Text1;Text2;Kette\n";
         break;
     }
     return text + std::string(kCommon);

@@ -7,7 +7,7 @@
 
 namespace kw::cli {
 
-enum class Command { None, List, Add, Import, Pdf, Vehicles };
+enum class Command { None, List, Add, Import, Pdf, Vehicles, Verify, Journal };
 
 // The command line of kilometerwart-cli, checked for form only: the values of a trip are left to the
 // entry rules.
@@ -15,8 +15,9 @@ struct Arguments {
     Command command = Command::None;
     bool help = false; // --help: show the help of the command (or of the program)
     std::optional<std::string> dataFolder;
-    int vehicle = 0; // 1 to 4
+    int vehicle = 0; // 1 to 4; 0 where the option is optional and missing
     int year = 0;
+    std::string checkValue; // verify --pruefwert: the 16 hex digits, lower case
     std::string date, start, end, text1, text2;
     std::string file; // import: the CSV file; pdf: the PDF to write
 };

@@ -1,10 +1,12 @@
 #include "logbook/cli/CliCommands.h"
 
 #include "logbook/cli/CliArguments.h"
+#include "logbook/cli/CliJournal.h"
 #include "logbook/cli/CliPdf.h"
 #include "logbook/cli/CliTripFile.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
+#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/Parameters.h"
 #include "logbook/core/ProgramPaths.h"
@@ -36,8 +38,9 @@ int Fail(std::ostream& err, const std::string& message) {
     return kExitFailed;
 }
 
-// The year's list, read as the logbook window reads it.
-int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& list, std::ostream& err) {
+// The year's list, read as the logbook window reads it, and what the printout shows of the journal.
+int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& list, std::ostream& err,
+             JournalPrint* journal = nullptr) {
     TripFile file;
     if (std::string error = OpenTripFileForReading(file, paths); !error.empty()) {
         return Fail(err, error);
@@ -47,7 +50,26 @@ int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& li
         error != 0) {
         return Fail(err, JoinNoticeLines(ListReadNotice(error)));
     }
+    if (journal != nullptr) {
+        if (const int error = ReadJournalPrint(file.Journal(), static_cast<std::int16_t>(arguments.vehicle),
+                                               arguments.year, *journal);
+            error != 0) {
+            return Fail(err, "Das Änderungsprotokoll konnte nicht gelesen werden - Fehlercode " +
+                                 FormatWhole(error) + '.');
+        }
+    }
     return kExitDone;
+}
+
+// verify and journal: they read the file as it is.
+int RunOnJournal(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out,
+                 std::ostream& err) {
+    TripFile file;
+    if (std::string error = OpenTripFile(file, paths.tripFileName, false); !error.empty()) {
+        return Fail(err, error);
+    }
+    return arguments.command == Command::Verify ? RunVerify(arguments, file, out, err)
+                                                : RunJournal(arguments, file, out, err);
 }
 
 int RunList(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
@@ -98,15 +120,16 @@ int RunImport(const Arguments& arguments, const ProgramPaths& paths, std::ostrea
 
 int RunPdf(const Arguments& arguments, const ProgramPaths& paths, std::ostream& err) {
     TripList list;
-    if (const int code = ReadList(arguments, paths, list, err); code != kExitDone) {
+    JournalPrint journal;
+    if (const int code = ReadList(arguments, paths, list, err, &journal); code != kExitDone) {
         return code;
     }
     Parameters parameters;
     if (std::string error = ReadParametersOnly(paths.parameterFileName, parameters); !error.empty()) {
         return Fail(err, error);
     }
-    if (std::string error =
-            WriteLogbookPdfFile(arguments.file, list, arguments.year, parameters, arguments.vehicle);
+    if (std::string error = WriteLogbookPdfFile(arguments.file, list, arguments.year, parameters,
+                                                arguments.vehicle, &journal);
         !error.empty()) {
         return Fail(err, error);
     }
@@ -160,6 +183,9 @@ int RunCli(const std::vector<std::string>& args, os::Os& os, std::ostream& out, 
         return RunPdf(arguments, paths, err);
     case Command::Vehicles:
         return RunVehicles(paths, out, err);
+    case Command::Verify:
+    case Command::Journal:
+        return RunOnJournal(arguments, paths, out, err);
     case Command::None:
         break;
     }

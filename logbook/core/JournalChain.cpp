@@ -7,7 +7,7 @@
 
 #include <array>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <ctime>
 #include <openssl/evp.h>
@@ -29,12 +29,6 @@ std::string StoredText(const char* field, std::size_t size) {
     return utf8;
 }
 
-void AppendNumber(std::int64_t value, std::string& out) {
-    char digits[24];
-    const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-    out.append(digits, static_cast<std::size_t>(length));
-}
-
 void AppendText(const std::string& text, std::string& out) {
     AppendNumber(static_cast<std::int64_t>(text.size()), out);
     out += ':';
@@ -42,6 +36,12 @@ void AppendText(const std::string& text, std::string& out) {
 }
 
 } // namespace
+
+void AppendNumber(std::int64_t value, std::string& out) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
 
 std::string_view ChangeKindName(ChangeKind kind) {
     return kKindNames[static_cast<std::size_t>(kind)];
@@ -132,6 +132,12 @@ Sha256::~Sha256() {
 }
 
 std::string Sha256::Chain(std::string_view previous, std::string_view canonical) {
+    std::string hex(64, '0');
+    Chain(previous, canonical, hex.data());
+    return hex;
+}
+
+void Sha256::Chain(std::string_view previous, std::string_view canonical, char* hex) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestInit_ex(state_->context, state_->md, nullptr);
@@ -140,12 +146,10 @@ std::string Sha256::Chain(std::string_view previous, std::string_view canonical)
     EVP_DigestUpdate(state_->context, canonical.data(), canonical.size());
     EVP_DigestFinal_ex(state_->context, digest, &length);
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex(2 * length, '0');
-    for (unsigned int i = 0; i < length; ++i) {
+    for (unsigned int i = 0; i < length && i < 32; ++i) {
         hex[2 * i] = kHex[digest[i] >> 4];
         hex[2 * i + 1] = kHex[digest[i] & 0xF];
     }
-    return hex;
 }
 
 std::string CheckValueOf(std::string_view chain) {

@@ -55,6 +55,8 @@ inline constexpr std::string_view kChainStart =
 // The trip's part of the canonical form: "AUTONR|DATUM|STARTKM|ENDKM|n:TEXT1|n:TEXT2", n being the
 // text's length in bytes. Appended to out.
 void AppendCanonicalTrip(const JournalTrip& trip, std::string& out);
+// Decimal digits of the number, appended.
+void AppendNumber(std::int64_t value, std::string& out);
 // The whole canonical form: "LFDNR|ZEITPUNKT|ART|BEZUG|" and the trip's part.
 std::string CanonicalEntry(const JournalEntry& entry);
 
@@ -67,6 +69,8 @@ public:
     Sha256& operator=(const Sha256&) = delete;
     // The chain value of an entry: lower-case hex SHA-256 of previous chain value, "|", canonical form.
     std::string Chain(std::string_view previous, std::string_view canonical);
+    // The same into 64 characters at hex, without allocating.
+    void Chain(std::string_view previous, std::string_view canonical, char* hex);
 
 private:
     struct State;

@@ -60,9 +60,14 @@ template <class Change> int TripFile::Journaled(Change&& change) {
     }
     if (const int error = change(); error != 0) {
         file_->Rollback();
+        journal_->Forget();
         return error;
     }
-    return file_->Commit();
+    const int error = file_->Commit();
+    if (error != 0) {
+        journal_->Forget();
+    }
+    return error;
 }
 
 TripFile::TripFile(JournalMode mode)
@@ -202,11 +207,16 @@ int TripFile::BeginBatch() {
 }
 
 int TripFile::CommitBatch() {
-    return file_->Commit();
+    const int error = file_->Commit();
+    if (error != 0) {
+        journal_->Forget();
+    }
+    return error;
 }
 
 void TripFile::RollbackBatch() {
     file_->Rollback();
+    journal_->Forget();
 }
 
 int TripFile::StartYear(std::int16_t vehicle, int year) {

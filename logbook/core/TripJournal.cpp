@@ -3,6 +3,7 @@
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/keyed/FileCheck.h"
 
+#include <ctime>
 #include <sqlite3.h>
 
 namespace kw {
@@ -22,10 +23,6 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
     return text != nullptr
                ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
                : std::string();
-}
-
-void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 int Exec(sqlite3* db, const char* sql) {
@@ -102,8 +99,10 @@ int TripJournal::Attach(sqlite3* db, bool writing) {
         return error;
     }
     present_ = table != 0;
+    expected_ = version >= kJournalSchemaVersion;
     if (writing && version < kJournalSchemaVersion) {
         error = Migrate();
+        expected_ = error == keyed::kOk;
     } else if (writing && !present_) {
         // Dropping the table must not start a fresh journal unseen.
         error = keyed::kInvalidFile;
@@ -115,11 +114,13 @@ int TripJournal::Attach(sqlite3* db, bool writing) {
 }
 
 void TripJournal::Detach() {
+    tailKnown_ = false;
     last_.reset();
     insert_.reset();
     get_.reset();
     db_ = nullptr;
     present_ = false;
+    expected_ = false;
 }
 
 int TripJournal::Migrate() {
@@ -198,18 +199,34 @@ int TripJournal::Get(std::int64_t number, JournalEntry& entry) {
 
 int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t reference,
                         std::int64_t* number) {
-    JournalEntry last;
-    if (int error = Last(last); error != keyed::kOk) {
-        return error;
+    if (!tailKnown_) {
+        JournalEntry last;
+        if (int error = Last(last); error != keyed::kOk) {
+            return error;
+        }
+        tailNumber_ = last.number;
+        tailChain_ = last.number == 0 ? std::string(kChainStart) : last.chain;
+        tailKnown_ = true;
     }
-    JournalEntry entry;
-    entry.number = last.number + 1;
-    entry.time = JournalTimeNow();
-    entry.kind = std::string(ChangeKindName(kind));
-    entry.reference = reference;
-    entry.trip = trip;
-    entry.chain =
-        sha_.Chain(last.number == 0 ? kChainStart : std::string_view(last.chain), CanonicalEntry(entry));
+    const std::int64_t second = static_cast<std::int64_t>(std::time(nullptr));
+    if (second != stampSecond_) {
+        stamp_ = JournalTimeNow();
+        stampSecond_ = second;
+    }
+    const std::int64_t next = tailNumber_ + 1;
+    const std::string_view kindName = ChangeKindName(kind);
+    canonical_.clear();
+    AppendNumber(next, canonical_);
+    canonical_ += '|';
+    canonical_ += stamp_;
+    canonical_ += '|';
+    canonical_ += kindName;
+    canonical_ += '|';
+    AppendNumber(reference, canonical_);
+    canonical_ += '|';
+    AppendCanonicalTrip(trip, canonical_);
+    char chain[64];
+    sha_.Chain(tailChain_, canonical_, chain);
     sqlite3_stmt* statement =
         Prepare(insert_, "INSERT INTO PROTOKOLL (LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM,"
                          " STARTKM, ENDKM, TEXT1, TEXT2, KETTE)"
@@ -217,21 +234,32 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
     if (statement == nullptr) {
         return keyed::kInvalidFile;
     }
-    sqlite3_bind_int64(statement, 1, entry.number);
-    BindText(statement, 2, entry.time);
-    BindText(statement, 3, entry.kind);
-    sqlite3_bind_int64(statement, 4, entry.reference);
+    // Every bound text outlives the step below.
+    const auto bind = [statement](int index, std::string_view text) {
+        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+    };
+    sqlite3_bind_int64(statement, 1, next);
+    bind(2, stamp_);
+    bind(3, kindName);
+    sqlite3_bind_int64(statement, 4, reference);
     sqlite3_bind_int64(statement, 5, trip.vehicle);
     sqlite3_bind_int64(statement, 6, trip.date);
     sqlite3_bind_int64(statement, 7, trip.startKm);
     sqlite3_bind_int64(statement, 8, trip.endKm);
-    BindText(statement, 9, trip.text1);
-    BindText(statement, 10, trip.text2);
-    BindText(statement, 11, entry.chain);
+    bind(9, trip.text1);
+    bind(10, trip.text2);
+    bind(11, {chain, sizeof chain});
     sqlite3_step(statement);
     const int error = keyed::MapSqliteResult(sqlite3_reset(statement));
-    if (error == keyed::kOk && number != nullptr) {
-        *number = entry.number;
+    sqlite3_clear_bindings(statement);
+    if (error != keyed::kOk) {
+        tailKnown_ = false;
+        return error;
+    }
+    tailNumber_ = next;
+    tailChain_.assign(chain, sizeof chain);
+    if (number != nullptr) {
+        *number = next;
     }
     return error;
 }

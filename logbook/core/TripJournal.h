@@ -32,11 +32,15 @@ public:
     void Detach();
     // Whether the file has a journal (a file of the earlier schema opened for reading has none).
     bool Present() const { return present_; }
+    // Whether the file's schema version is one with a journal (then a missing table was removed).
+    bool Expected() const { return expected_; }
     sqlite3* Connection() const { return db_; }
 
     // Appends an entry; the caller holds the transaction. Its number goes to *number when given.
     int Append(ChangeKind kind, const JournalTrip& trip, std::int64_t reference,
                std::int64_t* number = nullptr);
+    // Forgets what it knows of the newest entry: the transaction that wrote it was rolled back.
+    void Forget() { tailKnown_ = false; }
     // The newest entry into `entry`; 0 also for an empty journal (then entry.number is 0).
     int Last(JournalEntry& entry);
     // The entry of that number: 0, or 35 when there is none.
@@ -57,6 +61,15 @@ private:
 
     sqlite3* db_ = nullptr;
     bool present_ = false;
+    bool expected_ = false;
+    // The newest entry's number and chain value, while they are known to be in the file or in the
+    // running transaction: a run of appends then needs no query each.
+    bool tailKnown_ = false;
+    std::int64_t tailNumber_ = 0;
+    std::string tailChain_;
+    std::int64_t stampSecond_ = -1;
+    std::string stamp_;
+    std::string canonical_; // of the entry being appended
     Statement last_, insert_, get_;
     Sha256 sha_;
 };

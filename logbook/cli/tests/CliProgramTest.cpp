@@ -355,6 +355,8 @@ TEST_F(CliProgram, PdfHoldsThePagesOfThePrintedLogbook) {
     expected.push_back(std::to_string(list.SumPrivate) + ' ' + std::to_string(list.SumBusiness));
     expected.push_back(PercentPrivatePrinted(list) + ' ' + PercentBusinessPrinted(list));
 
+    const std::string verified = Cli({"verify"}).out;
+    const std::string checkValue = "Prüfwert " + verified.substr(verified.find("Prüfwert ") + 10, 19);
     std::vector<std::string> rows;
     for (std::size_t page = 1; page <= pages; ++page) {
         std::istringstream text(CommandOutput("pdftotext -layout -f " + std::to_string(page) + " -l " +
@@ -365,10 +367,12 @@ TEST_F(CliProgram, PdfHoldsThePagesOfThePrintedLogbook) {
                 lines.push_back(Simplified(line));
             }
         }
-        ASSERT_GE(lines.size(), 2u) << "page " << page;
+        ASSERT_GE(lines.size(), 3u) << "page " << page;
         EXPECT_EQ(lines[0], "Fahrtenbuch 2014 für Golf Seite " + std::to_string(page));
         EXPECT_EQ(lines[1], "Startkm Endkm km priv. Gesch.");
-        rows.insert(rows.end(), lines.begin() + 2, lines.end());
+        // The journal's check value, below the rows of every page.
+        EXPECT_EQ(lines.back().rfind(checkValue + " · Stand ", 0), 0u) << lines.back();
+        rows.insert(rows.end(), lines.begin() + 2, lines.end() - 1);
     }
     EXPECT_EQ(rows, expected);
 }

@@ -397,7 +397,7 @@ void WinFahrtenbuch::EndProgram() {
     // The program ends at once; a trip taken out for changing goes back as it was stored.
     c_.entry.Read(entry_);
     if (takenOut_ && !IsEntryEmpty(entry_)) {
-        file_.Add(*takenOut_);
+        file_.PutBack(*takenOut_, takeOut_);
     }
     takenOut_.reset();
     quitting_ = true;

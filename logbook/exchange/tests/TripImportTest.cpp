@@ -2,7 +2,9 @@
 
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
+#include "logbook/core/JournalVerify.h"
 #include "logbook/core/TripFile.h"
+#include "logbook/core/tests/JournalTestHelpers.h"
 #include "logbook/core/tests/TripTestHelpers.h"
 #include "logbook/exchange/CsvTripListExport.h"
 
@@ -340,6 +342,24 @@ TEST(TripImport, JoinsNonEmptyNoticeLinesWithoutTrailingBlanks) {
     EXPECT_EQ(JoinNoticeLines(MiddleNotice("Start-km muss kleiner/gleich End-km sein!")),
               "Start-km muss kleiner/gleich End-km sein!");
     EXPECT_EQ(RefusalLine({12, {"eins", "zwei"}}), "Zeile 12: eins | zwei");
+}
+
+} // namespace
+} // namespace kw
+
+namespace kw {
+namespace {
+
+TEST(TripImportJournal, StoredRowsAreRecordedAsImportedAndAStoppedImportRecordsNothing) {
+    test::TripFileFolder folder;
+    const std::string csv = "Datum;Start-km;End-km;Text1;Text2\n"
+                            "02.01.2014;100;150;Kunde;\n"
+                            "03.01.2014;150;220;Lager;Halle 2\n";
+    EXPECT_EQ(ImportTrips(folder.file, 1, csv, [](int line) { return line < 3; }).stored, 0);
+    EXPECT_EQ(test::JournalKinds(folder.file), std::vector<std::string>{});
+    EXPECT_EQ(ImportTrips(folder.file, 1, csv).stored, 2);
+    EXPECT_EQ(test::JournalKinds(folder.file), (std::vector<std::string>{"importiert", "importiert"}));
+    EXPECT_TRUE(VerifyJournal(folder.file.Journal()).intact);
 }
 
 } // namespace

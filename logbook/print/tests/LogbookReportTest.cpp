@@ -284,3 +284,42 @@ TEST(LogbookReportTest, EveryReportStartsWithAnEmptyPageList) {
 
 } // namespace
 } // namespace kw
+
+namespace kw {
+namespace {
+
+TEST(LogbookReportJournal, FooterGoesBelowTheBodyOfEveryPageAndMovesNothing) {
+    const TripList list = test::Trips(150, [](int i) { return i % 3 == 0; });
+    JournalPrint journal;
+    journal.present = true;
+    journal.checkValue = "0123-4567-89AB-CDEF";
+    const QDateTime printedAt(QDate(2026, 12, 12), QTime(17, 16));
+    LogbookReport plain;
+    plain.Produce(list, 2014, "Firmenwagen    ");
+    LogbookReport stamped;
+    stamped.Produce(list, 2014, "Firmenwagen    ", &journal, printedAt);
+    const auto before = Record(plain.report());
+    const auto after = Record(stamped.report());
+    ASSERT_GT(before.size(), 1u);
+    ASSERT_EQ(after.size(), before.size());
+    const QString footer = QStringLiteral("Prüfwert 0123-4567-89AB-CDEF · Stand 12.12.2026 17:16");
+    for (std::size_t page = 0; page < after.size(); ++page) {
+        std::vector<std::pair<QString, QPointF>> expected, found;
+        for (const auto& text : before[page].texts) {
+            expected.emplace_back(text.text, text.baseline);
+        }
+        for (const auto& text : after[page].texts) {
+            if (text.text == footer) {
+                EXPECT_GT(Units(text.baseline.y()), 257) << "page " << page + 1;
+                EXPECT_NEAR(Left(text), 25, 0.01);
+                continue;
+            }
+            found.emplace_back(text.text, text.baseline);
+        }
+        EXPECT_EQ(found, expected) << "page " << page + 1;
+        EXPECT_EQ(after[page].texts.size(), before[page].texts.size() + 1) << "page " << page + 1;
+    }
+}
+
+} // namespace
+} // namespace kw

@@ -74,6 +74,7 @@ public:
         setup.year = year;
         setup.companions = companions_;
         setup.endProgram = [this] { ++programEnds_; };
+        setup.takenOut = takenOut_;
         window_ = std::make_unique<WinFahrtenbuch>(std::move(setup));
         window_->show();
         QCoreApplication::processEvents();
@@ -152,6 +153,7 @@ public:
     TripFile file_;
     Parameters parameters_;
     LogbookCompanions companions_; // none unless a test gives them
+    std::optional<TakenOutTrip> takenOut_;
     int programEnds_ = 0;
     std::unique_ptr<WinFahrtenbuch> window_;
 };

@@ -1,3 +1,4 @@
+#include "logbook/core/TripJournal.h"
 #include "logbook/core/window/tests/LogbookFixture.h"
 #include "logbook/print/PrintPreview.h"
 #include "runtime/report/PrinterChoice.h"
@@ -273,6 +274,10 @@ TEST_F(LogbookSwitchTest, ForeignParameterFileEndsTheProgramWithoutLosingATakenO
     const TripList stored = FileList(1, 2014);
     ASSERT_EQ(stored.rows.size(), 1u);
     EXPECT_EQ(stored.rows[0].STARTKM, 1000);
+    // Back as the take-out's return, so that the next start has nothing to put back a second time.
+    std::vector<JournalEntry> open;
+    ASSERT_EQ(file_.Journal().OpenTakeOuts(open), 0);
+    EXPECT_TRUE(open.empty());
 }
 
 } // namespace
