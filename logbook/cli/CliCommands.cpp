@@ -65,7 +65,7 @@ int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& li
 int RunOnJournal(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out,
                  std::ostream& err) {
     TripFile file;
-    if (std::string error = OpenTripFile(file, paths.tripFileName, false); !error.empty()) {
+    if (std::string error = OpenTripFileForReading(file, paths); !error.empty()) {
         return Fail(err, error);
     }
     return arguments.command == Command::Verify ? RunVerify(arguments, file, out, err)
