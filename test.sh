@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan, and
-# each fuzz target for a bounded time.
+# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan, the
+# libraries without Qt and SQLite cross-built for Windows and tested under wine, and each fuzz target
+# for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
-kw_install_deps
+. scripts/windows.sh
+if [ -n "${CI:-}" ]; then
+  kw_install_deps "${KW_WINDOWS_PACKAGES[@]}"
+else
+  kw_install_deps
+fi
 kw_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j2 --timeout 300
 if [ -n "${CI:-}" ]; then
@@ -12,5 +18,7 @@ if [ -n "${CI:-}" ]; then
   kw_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 --timeout 600
+  kw_build_windows build-win
+  kw_test_windows build-win
   fuzz/run.sh 45
 fi

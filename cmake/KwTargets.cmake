@@ -1,6 +1,6 @@
 # One static library per folder; its sources are the .cpp files beside this CMakeLists.txt (and in the
-# subfolders named by SUBDIRS), its tests are tests/*.cpp, built into one GoogleTest program (with a
-# QApplication for the folders that use Qt).
+# subfolders named by SUBDIRS), its tests are tests/*.cpp (and SUBDIR/tests/*.cpp), built into one
+# GoogleTest program (with a QApplication for the folders that use Qt).
 function(kw_library name)
   cmake_parse_arguments(KW "QT" "" "SUBDIRS;LINK;TEST_LINK" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -22,8 +22,12 @@ function(kw_library name)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTORCC OFF)
   endif()
 
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp
-       ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  set(test_patterns ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  foreach(sub IN LISTS KW_SUBDIRS)
+    list(APPEND test_patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/tests/*.cpp
+         ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/tests/*.h)
+  endforeach()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${test_patterns})
   if(KW_BUILD_TESTS AND test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${KW_TEST_LINK} GTest::gtest GTest::gmock)

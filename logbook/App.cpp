@@ -13,16 +13,17 @@ namespace kw {
 namespace {
 
 // The logbook window runs here, with the open trip file and the parameters, until the user closes it.
-void RunLogbookWindow(StartupResult& start, Parameters& parameters, NoticeWindowPresenter& /*notices*/) {
+void RunLogbookWindow(StartupResult& start, Parameters& parameters, const ParameterKeeper& parameterFile) {
     Keyboard keyboard;
     keyboard.Install(qApp);
     LogbookSetup setup;
     setup.tripFile = start.tripFile.get();
     setup.parameters = &parameters;
-    setup.parameterFile = start.paths.parameterFileName;
+    setup.parameterFile = parameterFile;
     setup.dataFolder = start.paths.dataFolder;
     setup.year = start.ChosenYear;
     setup.keyboard = &keyboard;
+    setup.takenOut = start.takenOut;
     WinFahrtenbuch window(std::move(setup));
     window.show();
     // Returns once the logbook window and the help and start windows have all closed.
@@ -40,11 +41,12 @@ int RunProgram() {
         return 0;
     }
     Parameters parameters;
-    if (!ReadParameters(start.paths.parameterFileName, parameters, notices)) {
+    ParameterKeeper parameterFile(start.paths.parameterFileName);
+    if (!parameterFile.Read(parameters, notices)) {
         start.tripFile->Close();
         return 0;
     }
-    RunLogbookWindow(start, parameters, notices);
+    RunLogbookWindow(start, parameters, parameterFile);
     start.tripFile->Close();
     return 0;
 }

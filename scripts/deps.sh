@@ -3,8 +3,8 @@
 KW_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libsqlite3-dev sqlite3 libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fontconfig qt6-translations-l10n poppler-utils
+  libsqlite3-dev sqlite3 libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation fontconfig qt6-translations-l10n poppler-utils desktop-file-utils acl
 )
 # Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/.
 KW_CI_PACKAGES=(clang libclang-rt-14-dev)

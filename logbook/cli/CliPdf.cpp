@@ -37,13 +37,13 @@ std::unique_ptr<QGuiApplication> EnsureGuiApplication() {
 } // namespace
 
 std::string WriteLogbookPdfFile(const std::string& path, const TripList& list, int year,
-                                const Parameters& parameters, int vehicle) {
+                                const Parameters& parameters, int vehicle, const JournalPrint* journal) {
     const std::unique_ptr<QGuiApplication> application = EnsureGuiApplication();
     const auto& name = parameters.VehicleName[static_cast<std::size_t>(vehicle - 1)];
     // Written beside the target first, so that a failure never leaves half a PDF in place of a whole one.
     return WriteFileThroughPart(path, [&](const std::string& part) {
         return WriteLogbookPdf(QString::fromStdString(part), list, year,
-                               std::string_view(name.data(), name.size()));
+                               std::string_view(name.data(), name.size()), journal);
     });
 }
 

@@ -41,28 +41,68 @@ std::string FormatDate(std::uint32_t date) {
     return text;
 }
 
-std::optional<std::uint32_t> ParseDate(std::string_view text) {
-    int parts[3] = {0, 0, 0};
-    std::size_t pos = 0;
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t end = i < 2 ? text.find('.', pos) : text.size();
-        if (end == std::string_view::npos || end == pos) {
-            return std::nullopt;
-        }
-        const std::string_view part = text.substr(pos, end - pos);
-        if (part.size() > (i < 2 ? 2u : 4u)) {
-            return std::nullopt;
-        }
-        const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), parts[i]);
-        if (ec != std::errc{} || ptr != part.data() + part.size()) {
-            return std::nullopt;
-        }
-        pos = end + 1;
-    }
-    if (text.size() - text.rfind('.') != 5 || !IsValidDate(parts[0], parts[1], parts[2])) {
+namespace {
+
+// The value of a part made of `min` to `max` decimal digits and nothing else.
+std::optional<int> DigitsValue(std::string_view part, std::size_t min, std::size_t max) {
+    if (part.size() < min || part.size() > max) {
         return std::nullopt;
     }
-    return PackDate(parts[0], parts[1], parts[2]);
+    int value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (error != std::errc{} || end != part.data() + part.size() || part.front() == '-' ||
+        part.front() == '+') {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// Two digits name a year from 1980 to 2079.
+std::optional<int> YearValue(std::string_view part) {
+    if (part.size() != 2 && part.size() != 4) {
+        return std::nullopt;
+    }
+    const std::optional<int> year = DigitsValue(part, 2, 4);
+    if (year && part.size() == 2) {
+        return *year >= 80 ? 1900 + *year : 2000 + *year;
+    }
+    return year;
+}
+
+std::optional<std::uint32_t> CalendarDate(std::optional<int> day, std::optional<int> month,
+                                          std::optional<int> year) {
+    if (!day || !month || !year || !IsValidDate(*day, *month, *year)) {
+        return std::nullopt;
+    }
+    return PackDate(*day, *month, *year);
+}
+
+} // namespace
+
+std::optional<std::uint32_t> ParseDate(std::string_view text, int yearWhenMissing) {
+    const std::size_t firstDot = text.find('.');
+    if (firstDot == std::string_view::npos) {
+        // Digits alone: ddmmyy or ddmmyyyy.
+        if (text.size() != 6 && text.size() != 8) {
+            return std::nullopt;
+        }
+        return CalendarDate(DigitsValue(text.substr(0, 2), 2, 2), DigitsValue(text.substr(2, 2), 2, 2),
+                            YearValue(text.substr(4)));
+    }
+    const std::optional<int> day = DigitsValue(text.substr(0, firstDot), 1, 2);
+    const std::string_view rest = text.substr(firstDot + 1);
+    const std::size_t secondDot = rest.find('.');
+    const std::optional<int> month = DigitsValue(rest.substr(0, secondDot), 1, 2);
+    const std::string_view yearPart =
+        secondDot == std::string_view::npos ? std::string_view() : rest.substr(secondDot + 1);
+    if (yearPart.empty()) {
+        // "d.m." or "d.m": the year the caller has in mind, when it has one.
+        if (yearWhenMissing == 0) {
+            return std::nullopt;
+        }
+        return CalendarDate(day, month, yearWhenMissing);
+    }
+    return CalendarDate(day, month, YearValue(yearPart));
 }
 
 } // namespace kw

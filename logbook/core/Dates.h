@@ -32,7 +32,9 @@ std::int64_t DayCount(std::uint32_t date);
 // "dd.mm.yyyy", empty for 0.
 std::string FormatDate(std::uint32_t date);
 
-// Accepts "d.m.yyyy" and "dd.mm.yyyy"; nothing for text that is not a real calendar date.
-std::optional<std::uint32_t> ParseDate(std::string_view text);
+// A date as Germans type it: "d.m.yyyy", "dd.mm.yy" and the mixed forms, "ddmmyy", "ddmmyyyy", and
+// with a year at hand "d.m." or "d.m". Two-digit years mean 1980 to 2079. Nothing for text that is
+// not a real calendar date, or that names no year when yearWhenMissing is 0.
+std::optional<std::uint32_t> ParseDate(std::string_view text, int yearWhenMissing = 0);
 
 } // namespace kw

@@ -136,8 +136,8 @@ std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehic
     return std::nullopt;
 }
 
-TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry,
-                            TripList& list) {
+TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry, TripList& list,
+                            std::int64_t takeOut) {
     TakeOverResult result;
     std::optional<Notice> refusal = CheckRequiredFields(entry);
     if (!refusal) {
@@ -154,7 +154,7 @@ TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, Trip
     record.AUTONR = vehicle;
     std::memset(record.INTERN, 0, sizeof record.INTERN);
     std::memset(record.EXTRA, 0, sizeof record.EXTRA);
-    const int addError = file.Add(record);
+    const int addError = takeOut != 0 ? file.PutBack(record, takeOut) : file.Add(record);
     const int listError = FillTripList(file, vehicle, year, list);
     if (addError != 0) {
         // Keep what the user typed: the trip is not in the file, and the fields are its only copy.

@@ -64,7 +64,8 @@ struct TakeOverResult {
 
 // The take-over button: checks the entry, stores it for the vehicle and rebuilds the list of the year.
 // In every outcome the focus goes to the date field; on success the last row is to be selected.
-TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry,
-                            TripList& list);
+// takeOut: the journal entry of the trip the entry fields hold since it was taken out, else 0.
+TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry, TripList& list,
+                            std::int64_t takeOut = 0);
 
 } // namespace kw

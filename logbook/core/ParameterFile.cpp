@@ -70,6 +70,15 @@ ParameterFile::ParameterFile(NoticePresenter& notices)
 ParameterFile::~ParameterFile() = default;
 
 bool ParameterFile::OpenParameterFile(const std::string& path) {
+    const int error = Open(path);
+    if (error != 0) {
+        notices_.Show(ParameterAccessNotice(error));
+        return false;
+    }
+    return true;
+}
+
+int ParameterFile::Open(const std::string& path) {
     counter_ = 0;
     passError_ = 0;
     int error = file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyNone);
@@ -82,11 +91,7 @@ bool ParameterFile::OpenParameterFile(const std::string& path) {
             error = created;
         }
     }
-    if (error != 0) {
-        notices_.Show(ParameterAccessNotice(error));
-        return false;
-    }
-    return true;
+    return error;
 }
 
 int ParameterFile::OpenForReading(const std::string& path) {
@@ -162,37 +167,46 @@ void ParameterFile::RollbackBatch() {
     file_->Rollback();
 }
 
-bool ReadParameters(const std::string& path, Parameters& parameters, NoticePresenter& notices) {
-    ParameterFile file(notices);
-    if (!file.OpenParameterFile(path)) {
-        return false;
+namespace {
+
+void SetDefaults(Parameters& parameters) {
+    for (auto& name : parameters.VehicleName) {
+        name.fill(' ');
     }
-    for (std::int16_t n = 1; n <= 4; ++n) {
-        file.GetParameter(n, "", parameters.VehicleName[n - 1]);
-    }
-    file.GetParameter(kVehicleParameter, 1, parameters.CurrentVehicle);
-    // The vehicle number indexes the four vehicles everywhere.
-    if (parameters.CurrentVehicle < 1 || parameters.CurrentVehicle > 4) {
-        parameters.CurrentVehicle = 1;
-    }
-    const int error = file.PassError();
-    file.CloseParameterFile();
-    // A file that could not be read must not pass for one holding no names: the next save would
-    // write the blanks over the user's names.
-    if (error != 0) {
-        notices.Show(ParameterAccessNotice(error));
-        return false;
-    }
-    return true;
+    parameters.CurrentVehicle = 1;
 }
 
-bool SaveParameters(const std::string& path, const Parameters& parameters, NoticePresenter& notices) {
+// A read pass: 0, or the first error; the parameters then hold the defaults.
+int ReadPass(const std::string& path, Parameters& parameters, NoticePresenter& notices) {
     ParameterFile file(notices);
-    if (!file.OpenParameterFile(path)) {
-        return false;
+    int error = file.Open(path);
+    if (error == 0) {
+        for (std::int16_t n = 1; n <= 4; ++n) {
+            file.GetParameter(n, "", parameters.VehicleName[n - 1]);
+        }
+        file.GetParameter(kVehicleParameter, 1, parameters.CurrentVehicle);
+        // The vehicle number indexes the four vehicles everywhere.
+        if (parameters.CurrentVehicle < 1 || parameters.CurrentVehicle > 4) {
+            parameters.CurrentVehicle = 1;
+        }
+        error = file.PassError();
+        file.CloseParameterFile();
     }
-    // One transaction: the five records are stored together or, when anything fails, not at all.
-    int error = file.BeginBatch();
+    if (error != 0) {
+        SetDefaults(parameters);
+    }
+    return error;
+}
+
+// A save pass, one transaction: the five records are stored together or, when anything fails, not at
+// all. 0, or the first error.
+int SavePass(const std::string& path, const Parameters& parameters, NoticePresenter& notices) {
+    ParameterFile file(notices);
+    int error = file.Open(path);
+    if (error != 0) {
+        return error;
+    }
+    error = file.BeginBatch();
     if (error == 0) {
         for (std::int16_t n = 1; n <= 4; ++n) {
             const auto& name = parameters.VehicleName[n - 1];
@@ -207,11 +221,68 @@ bool SaveParameters(const std::string& path, const Parameters& parameters, Notic
         }
     }
     file.CloseParameterFile();
-    if (error != 0) {
+    return error;
+}
+
+} // namespace
+
+bool ReadParameters(const std::string& path, Parameters& parameters, NoticePresenter& notices) {
+    // A file that could not be read must not pass for one holding no names: the next save would
+    // write the blanks over the user's names.
+    if (const int error = ReadPass(path, parameters, notices); error != 0) {
         notices.Show(ParameterAccessNotice(error));
         return false;
     }
     return true;
+}
+
+bool SaveParameters(const std::string& path, const Parameters& parameters, NoticePresenter& notices) {
+    if (const int error = SavePass(path, parameters, notices); error != 0) {
+        notices.Show(ParameterAccessNotice(error));
+        return false;
+    }
+    return true;
+}
+
+bool ParameterKeeper::Read(Parameters& parameters, NoticePresenter& notices) {
+    const int error = ReadPass(path_, parameters, notices);
+    if (error == 0) {
+        return true;
+    }
+    if (error == keyed::kInvalidFile) {
+        notices.Show(ParameterAccessNotice(error));
+        return false;
+    }
+    // The names may still be in the file: saving the defaults would write over them.
+    saves_ = false;
+    Tell(error, "Es gelten die Grundeinstellungen, Änderungen nur bis zum Programmende.", notices);
+    return true;
+}
+
+bool ParameterKeeper::Save(const Parameters& parameters, NoticePresenter& notices) {
+    if (!saves_) {
+        return true;
+    }
+    const int error = SavePass(path_, parameters, notices);
+    if (error == 0) {
+        told_ = false;
+        return true;
+    }
+    if (error == keyed::kInvalidFile) {
+        notices.Show(ParameterAccessNotice(error));
+        return false;
+    }
+    Tell(error, "Fahrzeugnamen und Fahrzeugwahl gelten nur bis zum Programmende.", notices);
+    return true;
+}
+
+void ParameterKeeper::Tell(int error, const char* consequence, NoticePresenter& notices) {
+    if (!told_) {
+        told_ = true;
+        Notice notice = ParameterAccessNotice(error);
+        notice.b = consequence;
+        notices.Show(notice);
+    }
 }
 
 } // namespace kw

@@ -39,8 +39,10 @@ public:
     ParameterFile& operator=(const ParameterFile&) = delete;
 
     // Opens the file, creating it when it is missing, and sets ParameterCounter to 0. False when the
-    // file cannot be used: the access notice has been shown and the program is to end.
+    // file cannot be used: the access notice has been shown.
     bool OpenParameterFile(const std::string& path);
+    // As OpenParameterFile, without the notice: 0 or the error code.
+    int Open(const std::string& path);
     void CloseParameterFile();
     // Opens an existing file for a read pass that creates and changes nothing, also on a read-only
     // folder: 0, or the error code (2 when missing). Shows no notice.

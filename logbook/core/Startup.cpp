@@ -103,6 +103,7 @@ StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::func
         result.outcome = StartupOutcome::End;
         return result;
     }
+    result.takenOut = RestoreTakenOutTrips(*result.tripFile, notices);
 
     result.ChosenYear = static_cast<std::int16_t>(currentYear());
     result.ListedYear = result.ChosenYear;
@@ -111,7 +112,7 @@ StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::func
 }
 
 std::unique_ptr<os::FileLock> CanOpenForWriting(const std::string& name) {
-    return os::LockForWriting(std::string(FirstCharacters(name, 249))).lock;
+    return os::OpenDenyingWrites(std::string(FirstCharacters(name, 249))).lock;
 }
 
 } // namespace kw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/Notice.h"
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/core/TripFile.h"
@@ -30,13 +31,16 @@ struct StartupResult {
     std::int16_t ChosenYear = 0;
     std::int16_t ListedYear = 0;
     std::unique_ptr<TripFile> tripFile; // open exactly when outcome is Run
+    // A trip that was taken out when the program last ended and could not go back: for the entry fields.
+    std::optional<TakenOutTrip> takenOut;
 };
 
 // The year of today's date, local time.
 int CurrentYear();
 
 // Everything from the process start up to the reading of the parameters: mode, data folder, first-start
-// marker, the trip file (refusing a second running copy, creating a missing file) and the year.
+// marker, the trip file (refusing a second running copy, creating a missing file, putting back a trip
+// that was taken out when the program last ended) and the year.
 StartupResult StartLogbook(os::Os& os, NoticePresenter& notices,
                            const std::function<int()>& currentYear = CurrentYear);
 

@@ -1,6 +1,7 @@
 #include "logbook/core/TripFile.h"
 
 #include "logbook/core/Dates.h"
+#include "logbook/core/TripJournal.h"
 #include "runtime/keyed/KeyedFile.h"
 
 #include <cstddef>
@@ -20,6 +21,8 @@ keyed::Layout TripLayout() {
     keyed::Layout layout;
     layout.table = "FAHRTEN";
     layout.applicationId = kTripFileId;
+    layout.schemaVersion = kJournalSchemaVersion;
+    layout.extraSql = kJournalCreateSql;
     layout.recordSize = sizeof(TripRecord);
     layout.fields = {
         {"INTERN", FieldKind::Bytes, offsetof(TripRecord, INTERN), sizeof(TripRecord::INTERN)},
@@ -46,17 +49,49 @@ void ClearKeys(TripRecord& buffer, std::int16_t vehicle) {
 
 } // namespace
 
-TripFile::TripFile() : file_(std::make_unique<keyed::KeyedFile>(TripLayout())) {}
+// Outside a batch each change gets a transaction of its own, so that the trip and its journal entry
+// are stored together or not at all; inside a batch they go with the batch.
+template <class Change> int TripFile::Journaled(Change&& change) {
+    if (!journaled_ || file_->InBatch()) {
+        return change();
+    }
+    if (const int error = file_->Begin(); error != 0) {
+        return error;
+    }
+    if (const int error = change(); error != 0) {
+        file_->Rollback();
+        return error;
+    }
+    return file_->Commit();
+}
+
+TripFile::TripFile(JournalMode mode)
+    : file_(std::make_unique<keyed::KeyedFile>(TripLayout())), journal_(std::make_unique<TripJournal>()),
+      journaled_(mode == JournalMode::Kept) {}
 
 TripFile::~TripFile() = default;
 
 int TripFile::Open(const std::string& path) {
-    return file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite);
+    int error = file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite);
+    if (error == 0) {
+        error = journal_->Attach(file_->Connection(), journaled_);
+    }
+    if (error != 0) {
+        file_->Close();
+    }
+    return error;
 }
 
 int TripFile::OpenForReading(const std::string& path, int writeError) {
     file_->RefuseWritesWith(writeError);
-    return file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
+    int error = file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
+    if (error == 0) {
+        error = journal_->Attach(file_->Connection(), false);
+    }
+    if (error != 0) {
+        file_->Close();
+    }
+    return error;
 }
 
 int TripFile::Create(const std::string& path) {
@@ -64,6 +99,7 @@ int TripFile::Create(const std::string& path) {
 }
 
 void TripFile::Close() {
+    journal_->Detach();
     file_->Close();
 }
 
@@ -103,25 +139,62 @@ std::optional<TripRecord> TripFile::TripAfter(std::int16_t vehicle, std::int32_t
     return buffer_;
 }
 
-int TripFile::Add(const TripRecord& record) {
+int TripFile::Add(const TripRecord& record, ChangeKind kind) {
     buffer_ = record;
     // Reserved bytes are always stored as zero, whatever the caller left in them.
     std::memset(buffer_.INTERN, 0, sizeof buffer_.INTERN);
     std::memset(buffer_.EXTRA, 0, sizeof buffer_.EXTRA);
-    return file_->Add(&buffer_);
+    return Journaled([&] {
+        const int error = file_->Add(&buffer_);
+        return error != 0 || !journaled_ ? error : journal_->Append(kind, JournalTripOf(buffer_), 0);
+    });
 }
 
-int TripFile::DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted) {
+int TripFile::DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted,
+                              std::int64_t* takeOut) {
     ClearKeys(buffer_, vehicle);
     buffer_.STARTKM = startKm;
     if (const int error = file_->Get(KEYSTARTKM, &buffer_); error != 0) {
         return error;
     }
-    const int error = file_->Delete();
+    std::int64_t entry = 0;
+    const int error = Journaled([&] {
+        const int deleteError = file_->Delete();
+        return deleteError != 0 || !journaled_
+                   ? deleteError
+                   : journal_->Append(ChangeKind::TakenOut, JournalTripOf(buffer_), 0, &entry);
+    });
     if (error == 0 && deleted != nullptr) {
         *deleted = buffer_;
     }
+    if (error == 0 && takeOut != nullptr) {
+        *takeOut = entry;
+    }
     return error;
+}
+
+int TripFile::PutBack(const TripRecord& record, std::int64_t takeOut) {
+    JournalEntry out;
+    if (const int error = journal_->Get(takeOut, out); error != 0) {
+        return error;
+    }
+    buffer_ = record;
+    std::memset(buffer_.INTERN, 0, sizeof buffer_.INTERN);
+    std::memset(buffer_.EXTRA, 0, sizeof buffer_.EXTRA);
+    const JournalTrip trip = JournalTripOf(buffer_);
+    const ChangeKind kind = trip == out.trip ? ChangeKind::ReturnedUnchanged : ChangeKind::Changed;
+    return Journaled([&] {
+        const int error = file_->Add(&buffer_);
+        return error != 0 ? error : journal_->Append(kind, trip, takeOut);
+    });
+}
+
+int TripFile::Discard(std::int64_t takeOut) {
+    JournalEntry out;
+    if (const int error = journal_->Get(takeOut, out); error != 0) {
+        return error;
+    }
+    return Journaled([&] { return journal_->Append(ChangeKind::Deleted, out.trip, takeOut); });
 }
 
 int TripFile::BeginBatch() {

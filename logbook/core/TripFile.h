@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logbook/core/JournalChain.h"
 #include "logbook/core/TripRecord.h"
 
 #include <cstdint>
@@ -12,13 +13,17 @@ namespace kw {
 namespace keyed {
 class KeyedFile;
 }
+class TripJournal;
+
+// Whether changes are recorded in the change journal. Off exists only to measure what the journal costs.
+enum class JournalMode { Kept, Off };
 
 // The trip file Kilometerwart.dat: every trip of every vehicle, with the keys KEYSTARTKM (AUTONR,
 // STARTKM), KEYENDKM (AUTONR, ENDKM) and KEYDATUM (AUTONR, DATUM, STARTKM). Every method returns or
 // leaves an error code of runtime/keyed/ErrorCodes.h; 0 is success.
 class TripFile {
 public:
-    TripFile();
+    explicit TripFile(JournalMode mode = JournalMode::Kept);
     ~TripFile();
     TripFile(const TripFile&) = delete;
     TripFile& operator=(const TripFile&) = delete;
@@ -49,11 +54,20 @@ public:
     // 0, or the error code of a read that failed (the trips before it have been visited).
     template <class Visit> int ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit);
 
+    // Every change below is recorded in the change journal in the same transaction.
+
     // Adds the record (committed and durable on return): 0 or the error code.
-    int Add(const TripRecord& record);
-    // Gets a trip by KEYSTARTKM and deletes it (committed and durable on return): 0, 35 when there
-    // is none, or another error code. The deleted trip goes to *deleted when given.
-    int DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted = nullptr);
+    int Add(const TripRecord& record, ChangeKind kind = ChangeKind::Created);
+    // Gets a trip by KEYSTARTKM and takes it out of the file (committed and durable on return): 0, 35
+    // when there is none, or another error code. The trip goes to *deleted, the number of its
+    // "entnommen" journal entry to *takeOut, when given.
+    int DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted = nullptr,
+                        std::int64_t* takeOut = nullptr);
+    // Stores a taken-out trip again, as "geändert" or "unverändert zurück" of its take-out.
+    int PutBack(const TripRecord& record, std::int64_t takeOut);
+    // Records that a taken-out trip was cleared from the entry fields: it stays out of the file.
+    int Discard(std::int64_t takeOut);
+    TripJournal& Journal() { return *journal_; }
 
     // Several adds stored together: nothing of them is stored until CommitBatch returns 0.
     int BeginBatch();
@@ -68,7 +82,11 @@ public:
     int YearError() const { return yearError_; }
 
 private:
+    template <class Change> int Journaled(Change&& change);
+
     std::unique_ptr<keyed::KeyedFile> file_;
+    std::unique_ptr<TripJournal> journal_;
+    bool journaled_ = true;
     TripRecord buffer_{};
     std::int16_t yearVehicle_ = 0;
     std::uint32_t yearEnd_ = 0;

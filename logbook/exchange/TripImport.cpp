@@ -187,7 +187,7 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
             result.refusals.push_back({row.line, NoticeLines(*refusal)});
             continue;
         }
-        if (const int error = file.Add(trip); error != 0) {
+        if (const int error = file.Add(trip, ChangeKind::Imported); error != 0) {
             file.RollbackBatch();
             return Failed(StoreFailed(error), error);
         }

@@ -84,9 +84,40 @@ RowTexts LogbookRowTexts(const TripListRow& row) {
 
 namespace {
 
+// The column captions of the trips; the protocol pages have their own heading in their place.
+TextSource Caption(const bool* protocol, QString caption, QString protocolCaption = {}) {
+    return [protocol, caption, protocolCaption](int) { return *protocol ? protocolCaption : caption; };
+}
+
+QString TripText(const JournalTrip& trip) {
+    QString text = QString::fromStdString(FormatDate(static_cast<std::uint32_t>(trip.date))) +
+                   QStringLiteral(", ") + Whole(trip.startKm) + QStringLiteral(" - ") + Whole(trip.endKm) +
+                   QStringLiteral(" km, ") + QString::fromStdString(trip.text1);
+    if (!trip.text2.empty()) {
+        text += QStringLiteral(" / ") + QString::fromStdString(trip.text2);
+    }
+    return text;
+}
+
+ReportBand ProtocolBand(const ProtocolTexts* row) {
+    const auto text = [](int number, double x, double y, double width, TextSource source) {
+        ReportControl control = TextControl(number, x, y, Arial(8), std::move(source));
+        control.width = width;
+        control.height = 3;
+        control.cutAtWidth = true;
+        return control;
+    };
+    return {kProtocolBand,
+            {text(0, 1, 0, 22, Bound([row] { return row->time; })),
+             text(0, 24, 0, 25, Bound([row] { return row->kind; })),
+             text(0, 50, 0, 116, Bound([row] { return row->before; })),
+             text(0, 50, 3, 116, Bound([row] { return row->after; }))}};
+}
+
 ReportLayout LogbookLayout(const QString* title, const RowTexts* row, const QString* sumPrivate,
                            const QString* sumBusiness, const QString* percentPrivate,
-                           const QString* percentBusiness) {
+                           const QString* percentBusiness, const QString* footer, const bool* protocol,
+                           const ProtocolTexts* protocolRow) {
     ReportLayout layout;
     layout.paper = QPageSize::A4;
     layout.body = QRectF(25, 25, 170, 232);
@@ -102,11 +133,14 @@ ReportLayout LogbookLayout(const QString* title, const RowTexts* row, const QStr
         TextControl(3, 173, 9, Arial(10), Literal(QStringLiteral("Seite"))),
         pageNumber,
         Shape(0, ControlKind::RoundedFrame, 25, 8, 166, 6),
-        TextControl(0, 45, 20, Arial(8, true), Literal(QStringLiteral("Startkm"))),
-        TextControl(0, 57, 20, Arial(8, true), Literal(QStringLiteral("Endkm"))),
-        TextControl(0, 169, 20, Arial(8, true), Literal(QStringLiteral("km priv."))),
-        TextControl(0, 182, 20, Arial(8, true), Literal(QStringLiteral("Gesch."))),
+        TextControl(0, 26, 20, Arial(8, true), Caption(protocol, {}, QStringLiteral("Änderungsprotokoll"))),
+        TextControl(0, 45, 20, Arial(8, true), Caption(protocol, QStringLiteral("Startkm"))),
+        TextControl(0, 57, 20, Arial(8, true), Caption(protocol, QStringLiteral("Endkm"))),
+        TextControl(0, 169, 20, Arial(8, true), Caption(protocol, QStringLiteral("km priv."))),
+        TextControl(0, 182, 20, Arial(8, true), Caption(protocol, QStringLiteral("Gesch."))),
         Shape(5, ControlKind::Line, 25, 23, 166, 0),
+        // Below the body, so that the bands above keep their places.
+        TextControl(0, 25, 262, Arial(8), Bound([footer] { return *footer; })),
     };
 
     ReportControl background = Shape(kRowBackground, ControlKind::FilledRectangle, 0, 0, 166, 3);
@@ -139,6 +173,7 @@ ReportLayout LogbookLayout(const QString* title, const RowTexts* row, const QStr
                         Bound([percentPrivate] { return *percentPrivate; })),
           NumberControl(18, 153, 5, bold, kPercentPositions,
                         Bound([percentBusiness] { return *percentBusiness; }))}});
+    layout.bands.push_back(ProtocolBand(protocolRow));
     return layout;
 }
 
@@ -146,9 +181,37 @@ ReportLayout LogbookLayout(const QString* title, const RowTexts* row, const QStr
 
 LogbookReport::LogbookReport()
     : report_(LogbookLayout(&reportTitle_, &row_, &sumPrivate_, &sumBusiness_, &percentPrivate_,
-                            &percentBusiness_)) {}
+                            &percentBusiness_, &footer_, &protocolPages_, &protocolRow_)) {}
 
-void LogbookReport::Produce(const TripList& list, int year, std::string_view vehicleName15) {
+QString JournalFooter(const JournalPrint& journal, const QDateTime& printedAt) {
+    if (!journal.present) {
+        return {};
+    }
+    return QStringLiteral("Prüfwert ") + QString::fromStdString(journal.checkValue) +
+           QStringLiteral(" · Stand ") + printedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+}
+
+ProtocolTexts LogbookProtocolTexts(const ProtocolRow& row) {
+    ProtocolTexts texts;
+    texts.time = QString::fromStdString(ShowJournalTime(row.time));
+    texts.kind = QString::fromStdString(row.kind);
+    if (row.before) {
+        texts.before = QStringLiteral("vorher: ") + TripText(*row.before);
+    }
+    if (row.after) {
+        texts.after = QStringLiteral("nachher: ") + TripText(*row.after);
+    }
+    // One line when there is only one trip to show.
+    if (texts.before.isEmpty()) {
+        std::swap(texts.before, texts.after);
+    }
+    return texts;
+}
+
+void LogbookReport::Produce(const TripList& list, int year, std::string_view vehicleName15,
+                            const JournalPrint* journal, const QDateTime& printedAt) {
+    footer_ = journal != nullptr ? JournalFooter(*journal, printedAt) : QString();
+    protocolPages_ = false;
     reportTitle_ = LogbookTitle(year, vehicleName15);
     shadeNextRow_ = false;
     report_.Open();
@@ -166,6 +229,16 @@ void LogbookReport::Produce(const TripList& list, int year, std::string_view veh
     percentBusiness_ = QString::fromStdString(PercentBusinessPrinted(list));
     report_.PrintBand(kTotalsBand);
     report_.EndPage();
+    if (journal == nullptr || journal->protocol.empty()) {
+        return;
+    }
+    protocolPages_ = true;
+    for (const ProtocolRow& row : journal->protocol) {
+        protocolRow_ = LogbookProtocolTexts(row);
+        report_.PrintBand(kProtocolBand);
+    }
+    report_.EndPage();
+    protocolPages_ = false;
 }
 
 } // namespace kw

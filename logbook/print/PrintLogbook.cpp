@@ -28,12 +28,8 @@ public:
 
 } // namespace
 
-void PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_view vehicleName15) {
-    PrintLogbook(parent, list, year, vehicleName15, PrintersInstalled(), nullptr);
-}
-
 bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_view vehicleName15,
-                  bool printersInstalled, NoticePresenter* notices) {
+                  bool printersInstalled, NoticePresenter& notices, const JournalPrint* journal) {
     LogbookReport logbook;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -42,7 +38,7 @@ bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_v
     ChoosePrinter(parent, printer, printersInstalled, texts);
     {
         WaitCursor wait;
-        logbook.Produce(list, year, vehicleName15);
+        logbook.Produce(list, year, vehicleName15, journal);
     }
     Report& report = logbook.report();
     report.SetPrinter(&printer);
@@ -53,9 +49,10 @@ bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_v
     return printed;
 }
 
-bool WriteLogbookPdf(const QString& path, const TripList& list, int year, std::string_view vehicleName15) {
+bool WriteLogbookPdf(const QString& path, const TripList& list, int year, std::string_view vehicleName15,
+                     const JournalPrint* journal) {
     LogbookReport logbook;
-    logbook.Produce(list, year, vehicleName15);
+    logbook.Produce(list, year, vehicleName15, journal);
     QPdfWriter writer(path);
     writer.setCreator(QStringLiteral("Mein Kilometer-Wart"));
     return logbook.report().PrintAll(writer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/TripList.h"
 
 #include <QString>
@@ -12,17 +13,16 @@ namespace kw {
 class NoticePresenter;
 
 // The printed logbook of one vehicle and year: asks for the printer ("Drucker auswählen"; where none is
-// installed, for a PDF file), produces the pages and hands them to the print preview, the only way to
-// the printer. Returns after the preview has closed.
-void PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_view vehicleName15);
-
-// As PrintLogbook, with the printer question given and a failed print told through `notices` (a message
-// box when null). Returns whether the preview printed.
+// installed, as `printersInstalled` says, for a PDF file), produces the pages and hands them to the print
+// preview, the only way to the printer; a failed print is told through `notices`. Returns after the
+// preview has closed, whether it printed. With the journal, the pages carry its check value and end
+// with the year's changes.
 bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_view vehicleName15,
-                  bool printersInstalled, NoticePresenter* notices);
+                  bool printersInstalled, NoticePresenter& notices, const JournalPrint* journal = nullptr);
 
 // The logbook's pages straight into a PDF file, without any window. False when the file could not be
 // written.
-bool WriteLogbookPdf(const QString& path, const TripList& list, int year, std::string_view vehicleName15);
+bool WriteLogbookPdf(const QString& path, const TripList& list, int year, std::string_view vehicleName15,
+                     const JournalPrint* journal = nullptr);
 
 } // namespace kw

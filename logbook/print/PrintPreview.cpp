@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -55,7 +54,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-PrintPreview::PrintPreview(Report& report, QWidget* parent, NoticePresenter* notices)
+PrintPreview::PrintPreview(Report& report, QWidget* parent, NoticePresenter& notices)
     : QDialog(parent), report_(report), notices_(notices), units_(font()) {
     setObjectName(QStringLiteral("P17$WINVORSCHAU"));
     setWindowTitle(QString());
@@ -194,13 +193,7 @@ void PrintPreview::PrintAllPages() {
                                   QFileInfo(printer->outputFileName()).fileName().toStdString());
             printer->setOutputFileName(QString());
         }
-        if (notices_ != nullptr) {
-            notices_->Show(notice);
-        } else {
-            QMessageBox::warning(this, QString(),
-                                 QString::fromStdString(notice.a) + QLatin1Char('\n') +
-                                     QString::fromStdString(notice.b));
-        }
+        notices_.Show(notice);
         break;
     }
     }
@@ -224,7 +217,7 @@ void PrintPreview::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool ShowPrintPreview(QWidget* parent, Report& report, NoticePresenter* notices) {
+bool ShowPrintPreview(QWidget* parent, Report& report, NoticePresenter& notices) {
     PrintPreview preview(report, parent, notices);
     preview.exec();
     return preview.PrintedFlag();

@@ -19,8 +19,8 @@ class PreviewZoomArea;
 class PrintPreview : public QDialog {
     Q_OBJECT
 public:
-    // With `notices`, a failed print is told through it; else through a message box.
-    PrintPreview(Report& report, QWidget* parent = nullptr, NoticePresenter* notices = nullptr);
+    // A failed print is told through `notices`.
+    PrintPreview(Report& report, QWidget* parent, NoticePresenter& notices);
     ~PrintPreview() override;
 
     int CurrentPage() const { return currentPage_; }
@@ -43,7 +43,7 @@ private:
     void Place(bool zoomed);
 
     Report& report_;
-    NoticePresenter* notices_;
+    NoticePresenter& notices_;
     DialogUnits units_;
     int currentPage_ = 1;
     bool printed_ = false;
@@ -61,6 +61,6 @@ private:
 
 // Shows the preview modal to its parent window and returns PrintedFlag: true when all pages went to the
 // report's printer, false after "Abbruch" or the close box.
-bool ShowPrintPreview(QWidget* parent, Report& report, NoticePresenter* notices = nullptr);
+bool ShowPrintPreview(QWidget* parent, Report& report, NoticePresenter& notices);
 
 } // namespace kw

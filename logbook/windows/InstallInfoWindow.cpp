@@ -114,7 +114,8 @@ InstallInfoWindow::InstallInfoWindow(const QString& dataFolder, QWidget* logbook
     text.setColor(QPalette::Base, Qt::transparent);
     folder_->setPalette(text);
     folder_->setText(ShownFolder(dataFolder));
-    PlaceInUnits(folder_, units, 2, 141, 218, 8);
+    // At 140, not 141: the field ends with the window (148) instead of running past its lower edge.
+    PlaceInUnits(folder_, units, 2, 140, 218, 8);
 
     if (logbookWindow != nullptr) {
         const QPoint at =

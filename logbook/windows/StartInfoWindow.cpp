@@ -12,9 +12,11 @@
 namespace kw {
 
 StartInfoWindow::StartInfoWindow(std::chrono::milliseconds lifetime)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("StartInfoWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // It opens with the logbook window: above it, to be seen, without taking the keyboard from it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Kilometer-Wart"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/car18.svg")));
     setFont(QFont(QStringLiteral("Arial"), 8));

@@ -108,7 +108,7 @@ std::string ResolvedLayout::CreateSql() const {
         sql += std::string("CREATE ") + (layout.keys[k].unique ? "UNIQUE " : "") + "INDEX " +
                layout.keys[k].name + " ON " + layout.table + " (" + columns + ");\n";
     }
-    return sql;
+    return sql + layout.extraSql;
 }
 
 std::string ResolvedLayout::ColumnList() const {

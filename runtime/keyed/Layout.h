@@ -40,6 +40,8 @@ struct Layout {
     std::size_t recordSize = 0;
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
+    // Further tables of the file, created with it in the same transaction.
+    std::string extraSql;
 };
 
 // The column that keeps insertion order: an alias of the rowid, so that VACUUM cannot renumber it.

@@ -21,4 +21,9 @@ struct FileLockResult {
 // Opens the existing file for writing and takes the writer lock without waiting.
 FileLockResult LockForWriting(const std::string& path);
 
+// Opens the existing file with write access, letting other processes read it but not write it; the
+// handle is held as long as the result's lock lives. Error 5 also when another process has the file
+// open for writing (a running copy of the program).
+FileLockResult OpenDenyingWrites(const std::string& path);
+
 } // namespace kw::os

@@ -1,6 +1,7 @@
 #include "logbook/core/ParameterFile.h"
 
 #include "logbook/core/Parameters.h"
+#include "logbook/core/tests/FileTroubles.h"
 #include "runtime/keyed/KeyedFile.h"
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <sqlite3.h>
 #include <string>
@@ -44,6 +46,12 @@ std::array<char, 15> Name(std::string_view text) {
 std::string AccessLine(int error) {
     return "Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode " + std::to_string(error) + "||middle";
 }
+
+using test::FullDisk;
+using test::HeldFile;
+using test::ReadOnlyFolder;
+
+enum class Trouble { HeldFile, ReadOnlyFolder, FullDisk };
 
 class ParameterFileTest : public ::testing::Test {
 protected:
@@ -82,6 +90,28 @@ protected:
         }
         sqlite3_close(db);
         return rc;
+    }
+
+    // Causes the trouble until the result is dropped; fails the test when it cannot.
+    std::shared_ptr<void> Cause(Trouble trouble) {
+        switch (trouble) {
+        case Trouble::HeldFile: {
+            auto held = std::make_shared<HeldFile>(path_);
+            EXPECT_TRUE(held->Holds());
+            return held;
+        }
+        case Trouble::ReadOnlyFolder: {
+            auto folder = std::make_shared<ReadOnlyFolder>(folder_);
+            EXPECT_TRUE(folder->Holds());
+            return folder;
+        }
+        case Trouble::FullDisk: {
+            auto disk = std::make_shared<FullDisk>();
+            EXPECT_TRUE(disk->Holds());
+            return disk;
+        }
+        }
+        return nullptr;
     }
 
     std::filesystem::path folder_;
@@ -238,6 +268,119 @@ TEST_F(ParameterFileTest, FileThatCannotBeMadeOrIsNotOursIsReported) {
     std::ifstream in(path_, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "Fahrzeug 1;Golf\n");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "fehlt"));
+}
+
+std::string Record(int number, std::string_view text) {
+    return std::to_string(number) + "=" + std::string(text) + std::string(20 - text.size(), ' ');
+}
+
+// The first line of the notice: the trouble in the user's words.
+std::string TroubleLine(Trouble trouble) {
+    switch (trouble) {
+    case Trouble::HeldFile:
+        return "Zugriff auf die Datei \"Para.dat\" verweigert - Fehlercode 5";
+    case Trouble::ReadOnlyFolder:
+        return "Die Datei \"Para.dat\" oder ihr Ordner ist schreibgeschützt.";
+    case Trouble::FullDisk: // a file-size limit stands in for the full disk: a write error
+        return "Der Datenträger meldet einen Lese- oder Schreibfehler.";
+    }
+    return {};
+}
+
+class SaveTrouble : public ParameterFileTest, public ::testing::WithParamInterface<Trouble> {};
+
+// The save pass fails: told once, the values in memory stand, the file keeps what it held, and the
+// next pass after the trouble saves again.
+TEST_P(SaveTrouble, IsToldOnceAndTheProgramGoesOn) {
+    Parameters stored;
+    stored.VehicleName[0] = Name("Golf");
+    stored.CurrentVehicle = 2;
+    ASSERT_TRUE(SaveParameters(path_, stored, notices_));
+    ParameterKeeper keeper(path_);
+    Parameters parameters;
+    ASSERT_TRUE(keeper.Read(parameters, notices_));
+    parameters.VehicleName[1] = Name("Polo");
+    parameters.CurrentVehicle = 3;
+    {
+        const auto trouble = Cause(GetParam());
+        EXPECT_TRUE(keeper.Save(parameters, notices_));
+        EXPECT_TRUE(keeper.Save(parameters, notices_));
+    }
+    ASSERT_EQ(notices_.shown.size(), 1u);
+    EXPECT_EQ(notices_.shown[0].a, TroubleLine(GetParam()));
+    EXPECT_EQ(notices_.shown[0].b, "Fahrzeugnamen und Fahrzeugwahl gelten nur bis zum Programmende.");
+    EXPECT_EQ(Records(), (std::vector<std::string>{Record(1, "Golf"), Record(2, ""), Record(3, ""),
+                                                   Record(4, ""), Record(5, "2")}));
+
+    EXPECT_TRUE(keeper.Save(parameters, notices_));
+    EXPECT_EQ(Records(), (std::vector<std::string>{Record(1, "Golf"), Record(2, "Polo"), Record(3, ""),
+                                                   Record(4, ""), Record(5, "3")}));
+    EXPECT_EQ(notices_.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, SaveTrouble,
+                         ::testing::Values(Trouble::HeldFile, Trouble::ReadOnlyFolder, Trouble::FullDisk));
+
+struct ReadTroubleCase {
+    Trouble trouble;
+    bool fileThere;
+};
+
+class ReadTrouble : public ParameterFileTest, public ::testing::WithParamInterface<ReadTroubleCase> {};
+
+// Para.dat cannot be read or made at the start: the defaults and one notice; nothing is saved in this
+// run, so names the file still holds survive it.
+TEST_P(ReadTrouble, GivesTheDefaultsAndSavesNothing) {
+    Parameters stored;
+    stored.VehicleName[0] = Name("Golf");
+    stored.CurrentVehicle = 2;
+    if (GetParam().fileThere) {
+        ASSERT_TRUE(SaveParameters(path_, stored, notices_));
+    }
+    ParameterKeeper keeper(path_);
+    Parameters parameters = stored;
+    {
+        const auto trouble = Cause(GetParam().trouble);
+        EXPECT_TRUE(keeper.Read(parameters, notices_));
+    }
+    EXPECT_EQ(parameters.VehicleName[0], Name(""));
+    EXPECT_EQ(parameters.CurrentVehicle, 1);
+    ASSERT_EQ(notices_.shown.size(), 1u);
+    EXPECT_EQ(notices_.shown[0].a, TroubleLine(GetParam().trouble));
+    EXPECT_EQ(notices_.shown[0].b, "Es gelten die Grundeinstellungen, Änderungen nur bis zum Programmende.");
+    EXPECT_FALSE(keeper.Saves());
+
+    parameters.VehicleName[3] = Name("Neu");
+    EXPECT_TRUE(keeper.Save(parameters, notices_));
+    EXPECT_EQ(notices_.shown.size(), 1u);
+    if (GetParam().fileThere) {
+        EXPECT_EQ(Records()[0], Record(1, "Golf"));
+        EXPECT_EQ(Records()[3], Record(4, ""));
+    } else {
+        EXPECT_EQ(Records(), std::vector<std::string>{"<not open>"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parameters, ReadTrouble,
+                         ::testing::Values(ReadTroubleCase{Trouble::HeldFile, true},
+                                           ReadTroubleCase{Trouble::ReadOnlyFolder, false},
+                                           ReadTroubleCase{Trouble::FullDisk, false}));
+
+// Only a file that is not ours is refused: saving would write over it.
+TEST_F(ParameterFileTest, FileNotOursEndsTheProgram) {
+    ParameterKeeper keeper(path_);
+    Parameters parameters;
+    ASSERT_TRUE(keeper.Read(parameters, notices_));
+    ASSERT_TRUE(keeper.Save(parameters, notices_));
+    {
+        std::ofstream foreign(path_, std::ios::binary | std::ios::trunc);
+        foreign << "Fahrzeug 1;Golf\n";
+    }
+    EXPECT_FALSE(keeper.Save(parameters, notices_));
+    EXPECT_FALSE(ParameterKeeper(path_).Read(parameters, notices_));
+    const std::string notOurs =
+        "Die Datei \"Para.dat\" ist keine Datei von Kilometer-Wart oder beschädigt.|(Fehlercode 47)|middle";
+    EXPECT_EQ(notices_.Lines(), (std::vector<std::string>{notOurs, notOurs}));
 }
 
 TEST_F(ParameterFileTest, SecondRecordWithTheSameNumberIsRefused) {

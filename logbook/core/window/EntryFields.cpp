@@ -3,8 +3,10 @@
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 
+#include <QCompleter>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QStringListModel>
 #include <optional>
 #include <string>
 
@@ -30,6 +32,24 @@ void ReadText(const QLineEdit* field, char* target, std::size_t size) {
 
 QString ShownText(const char* field, std::size_t size) {
     return QString::fromStdString(Cp1252ToUtf8(TrimmedFixed(field, size)));
+}
+
+QCompleter* TextCompleter(QLineEdit* field) {
+    auto* completer = new QCompleter(new QStringListModel(field), field);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    // The model is ranked, most frequent first, and the list keeps that order.
+    completer->setModelSorting(QCompleter::UnsortedModel);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    return completer;
+}
+
+void OfferTexts(const QLineEdit* field, const std::vector<std::string>& texts) {
+    QStringList shown;
+    shown.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) {
+        shown << QString::fromStdString(Cp1252ToUtf8(text));
+    }
+    static_cast<QStringListModel*>(field->completer()->model())->setStringList(shown);
 }
 
 QString ShownKm(std::int32_t km) {
@@ -61,11 +81,12 @@ void EntryFields::SetUp() {
     for (QLineEdit* text : {text1, text2}) {
         text->setMaxLength(kTextLength);
         text->setValidator(new Cp1252Validator(kTextLength, text));
+        text->setCompleter(TextCompleter(text));
     }
 }
 
 void EntryFields::ReadDate(TripRecord& entry) const {
-    const std::optional<std::uint32_t> parsed = ParseDate(date->text().trimmed().toStdString());
+    const std::optional<std::uint32_t> parsed = ParseDate(date->text().trimmed().toStdString(), listedYear);
     entry.DATUM = parsed.value_or(0);
 }
 
@@ -75,6 +96,12 @@ void EntryFields::Read(TripRecord& entry) const {
     entry.ENDKM = Km(endKm);
     ReadText(text1, entry.TEXT1, sizeof entry.TEXT1);
     ReadText(text2, entry.TEXT2, sizeof entry.TEXT2);
+}
+
+void EntryFields::Offer(const TripSuggestions& suggestions) const {
+    OfferTexts(text1, suggestions.text1);
+    OfferTexts(text2, suggestions.text2);
+    startKm->setPlaceholderText(ShownKm(suggestions.highestEndKm));
 }
 
 void EntryFields::Show(const TripRecord& entry) const {

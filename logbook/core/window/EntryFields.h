@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logbook/core/TripRecord.h"
+#include "logbook/core/TripSuggestions.h"
 
 #include <QValidator>
 
@@ -26,6 +27,8 @@ struct EntryFields {
     QLineEdit* endKm = nullptr;
     QLineEdit* text1 = nullptr; // 60 characters
     QLineEdit* text2 = nullptr;
+    // The year of a date typed without one ("1.2."): the year the list shows.
+    int listedYear = 0;
 
     // Gives each field its input rules.
     void SetUp();
@@ -33,6 +36,9 @@ struct EntryFields {
     void Read(TripRecord& entry) const;
     void ReadDate(TripRecord& entry) const;
     void Show(const TripRecord& entry) const;
+    // Completion of the two texts from the vehicle's stored ones, and its highest end km as a mere
+    // hint in the empty start km field.
+    void Offer(const TripSuggestions& suggestions) const;
 };
 
 } // namespace kw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/TripList.h"
 
 #include <array>
@@ -23,8 +24,10 @@ struct LogbookCompanions {
     std::function<QWidget*(QWidget* logbook)> showOperatingHelp;
     // The name editor over the vehicle's button; changes the blank-padded Windows-1252 name or not.
     std::function<void(QWidget* logbook, int vehicle, std::array<char, 15>& name)> editVehicleName;
-    // The printed logbook of the list through the preview.
-    std::function<void(QWidget* logbook, const TripList& list, int year, std::string_view name)> printLogbook;
+    // The printed logbook of the list through the preview, with what it shows of the change journal.
+    std::function<void(QWidget* logbook, const TripList& list, int year, std::string_view name,
+                       const JournalPrint& journal)>
+        printLogbook;
     // The file of an export (save) or an import: its path, empty when the user cancels.
     std::function<std::string(QWidget* logbook, bool save, const std::string& title,
                               const std::string& suggestedName, const std::string& filter)>

@@ -4,6 +4,7 @@
 
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
+#include "logbook/core/TripFile.h"
 #include "logbook/core/window/LogbookWindow.h"
 #include "logbook/exchange/CsvFile.h"
 #include "logbook/exchange/CsvTripListExport.h"
@@ -65,9 +66,11 @@ void WinFahrtenbuch::SavePdf() {
     const std::string path = ChooseExchangeFile(true, "Als PDF speichern", ".pdf", "PDF-Dateien (*.pdf)");
     if (!path.empty()) {
         const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
+        JournalPrint journal;
+        ReadJournalPrint(file_.Journal(), params_.CurrentVehicle, listedYear_, journal);
         const std::string error = WriteFileThroughPart(path, [&](const std::string& part) {
             return WriteLogbookPdf(QString::fromStdString(part), list_, listedYear_,
-                                   std::string_view(name.data(), name.size()));
+                                   std::string_view(name.data(), name.size()), &journal);
         });
         if (!error.empty()) {
             ShowMessage(WrappedNotice(error));

@@ -18,6 +18,12 @@
 namespace kw {
 
 void WinFahrtenbuch::AcceptDateField() {
+    // Only Enter or Tab accept an empty field; leaving it otherwise, for the list say, accepts nothing.
+    const bool accepting = c_.entry.date->hasFocus() || dateLeftBy_ == Qt::TabFocusReason;
+    dateLeftBy_ = Qt::OtherFocusReason;
+    if (!accepting && c_.entry.date->text().trimmed().isEmpty()) {
+        return;
+    }
     c_.entry.ReadDate(entry_);
     const DateAcceptance acceptance = AcceptDate(entry_);
     if (!acceptance.accepted) {
@@ -41,7 +47,8 @@ void WinFahrtenbuch::AcceptOtherField() {
 void WinFahrtenbuch::TakeOver() {
     c_.entry.Read(entry_);
     entry_.AUTONR = params_.CurrentVehicle;
-    const TakeOverResult result = TakeOverTrip(file_, params_.CurrentVehicle, listedYear_, entry_, list_);
+    const TakeOverResult result =
+        TakeOverTrip(file_, params_.CurrentVehicle, listedYear_, entry_, list_, takenOut_ ? takeOut_ : 0);
     if (result.stored || result.error != 0) {
         ShowList();
     }
@@ -59,6 +66,16 @@ void WinFahrtenbuch::TakeOver() {
 }
 
 void WinFahrtenbuch::ClearEntry() {
+    if (takenOut_) {
+        if (const int error = file_.Discard(takeOut_); error != 0) {
+            // Unrecorded, the deletion would be undone at the next start: the trip stays in the fields.
+            ShowMessage(
+                MiddleNotice("Die Fahrt konnte nicht gelöscht werden - Fehlercode " + FormatWhole(error),
+                             "Die Eingabefelder bleiben erhalten."));
+            FocusDate();
+            return;
+        }
+    }
     ResetEntry(entry_, params_.CurrentVehicle);
     takenOut_.reset();
     c_.entry.Show(entry_);
@@ -86,7 +103,7 @@ void WinFahrtenbuch::TakeOutTrip() {
         std::copy(std::begin(row.TEXT1), std::end(row.TEXT1), trip.TEXT1);
         std::copy(std::begin(row.TEXT2), std::end(row.TEXT2), trip.TEXT2);
         TripRecord deleted{};
-        const int error = file_.DeleteByStartKm(params_.CurrentVehicle, row.STARTKM, &deleted);
+        const int error = file_.DeleteByStartKm(params_.CurrentVehicle, row.STARTKM, &deleted, &takeOut_);
         if (error == 0) {
             // Several trips may share the start km; the fields must hold the one that left the file.
             trip.DATUM = deleted.DATUM;
@@ -122,6 +139,10 @@ bool WinFahrtenbuch::MayDiscardEntry() {
                                              "Beim Beenden geht sie verloren. Trotzdem beenden?", true))
                   : ShowMessage(MiddleNotice("Die Eingabefelder enthalten nicht gespeicherte Daten.",
                                              "Beim Beenden gehen sie verloren. Trotzdem beenden?", true));
+    if (discard && takenOut_ && file_.Discard(takeOut_) != 0) {
+        // Not recorded as deleted: the next start puts the trip back, so nothing is lost.
+        takenOut_.reset();
+    }
     if (discard) {
         ResetEntry(entry_, params_.CurrentVehicle);
         takenOut_.reset();

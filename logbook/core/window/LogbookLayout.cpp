@@ -91,6 +91,7 @@ void BuildMenu(QMainWindow* window, LogbookControls& c) {
     c.savePdf = MenuItem(program, "Als &PDF speichern…", "savePdfAction", 0);
     c.exportCsv = MenuItem(program, "&CSV exportieren…", "exportCsvAction", 0);
     c.importCsv = MenuItem(program, "CSV &importieren…", "importCsvAction", 0);
+    program->addSeparator();
     c.quit = MenuItem(program, "&Beenden", "quitAction", 1);
     QMenu* help = window->menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -214,11 +215,11 @@ LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& uni
     BuildToolBar(c, units);
     BuildClient(c, units);
 
-    // Tab and Enter walk the entry fields first, then the two buttons, the list and the tool bar.
-    QWidget* order[] = {c.entry.date,        c.entry.startKm,     c.entry.endKm,       c.entry.text1,
-                        c.entry.text2,       c.takeOverButton,    c.clearButton,       c.tripList,
-                        c.yearSpin,          c.vehicleButtons[0], c.vehicleButtons[1], c.vehicleButtons[2],
-                        c.vehicleButtons[3], c.printButton};
+    // Tab walks the controls in the order of their numbers.
+    QWidget* order[] = {c.yearSpin,          c.vehicleButtons[0], c.vehicleButtons[1], c.vehicleButtons[2],
+                        c.vehicleButtons[3], c.printButton,       c.takeOverButton,    c.clearButton,
+                        c.tripList,          c.entry.date,        c.entry.startKm,     c.entry.endKm,
+                        c.entry.text1,       c.entry.text2};
     for (std::size_t i = 1; i < std::size(order); ++i) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     }

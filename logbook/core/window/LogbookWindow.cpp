@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,13 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
         params_.CurrentVehicle = 1;
     }
     ResetEntry(entry_, params_.CurrentVehicle);
+    if (setup_.takenOut) {
+        // Its vehicle's list, so that the trip is checked and stored where it belongs.
+        params_.CurrentVehicle = setup_.takenOut->trip.AUTONR;
+        entry_ = setup_.takenOut->trip;
+        takenOut_ = entry_;
+        takeOut_ = setup_.takenOut->takeOut;
+    }
     {
         const QSignalBlocker blocker(c_.yearSpin);
         c_.yearSpin->setValue(listedYear_);
@@ -61,6 +69,10 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     ShowList();
     MarkCurrentVehicle();
     RefreshVehicleCaptions();
+    if (takenOut_) {
+        c_.entry.Show(entry_);
+        SetButtons(true, true);
+    }
 
     connect(c_.savePdf, &QAction::triggered, this, &WinFahrtenbuch::SavePdf);
     connect(c_.exportCsv, &QAction::triggered, this, &WinFahrtenbuch::ExportCsv);
@@ -83,6 +95,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
                                [this](QWidget*, QWidget* now) { FocusChanged(now); });
     c_.client->installEventFilter(this);
+    c_.entry.date->installEventFilter(this);
 
     if (Keyboard* keyboard = setup_.keyboard != nullptr ? setup_.keyboard : Keyboard::Of(qApp)) {
         setup_.keyboard = keyboard;
@@ -105,6 +118,7 @@ WinFahrtenbuch::~WinFahrtenbuch() {
         disconnect(child, nullptr, this, nullptr);
     }
     c_.client->removeEventFilter(this);
+    c_.entry.date->removeEventFilter(this);
 }
 
 // --- events -------------------------------------------------------------------------------------
@@ -177,7 +191,27 @@ bool WinFahrtenbuch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == c_.client && event->type() == QEvent::Resize) {
         ArrangeBottomRow();
     }
+    if (watched == c_.entry.date && event->type() == QEvent::FocusOut) {
+        dateLeftBy_ = static_cast<QFocusEvent*>(event)->reason();
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool WinFahrtenbuch::focusNextPrevChild(bool next) {
+    // From the last text, Tab and Enter go on to the take-over button rather than round to the tool
+    // bar, so that a trip is typed and stored with Enter alone. Everywhere else, and backwards, the
+    // order of the control numbers holds. (The application's record of the focus: the window's own
+    // may lag behind after a completion list closed.)
+    if (next && QApplication::focusWidget() == c_.entry.text2) {
+        QWidget* const onwards[] = {c_.takeOverButton, c_.clearButton, c_.tripList, c_.entry.date};
+        for (QWidget* control : onwards) {
+            if (control->isEnabled()) {
+                control->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::focusNextPrevChild(next);
 }
 
 void WinFahrtenbuch::FocusChanged(QWidget* now) {
@@ -224,7 +258,10 @@ void WinFahrtenbuch::HelpClosed() {
 void WinFahrtenbuch::Print() {
     const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
     if (setup_.companions.printLogbook) {
-        setup_.companions.printLogbook(this, list_, listedYear_, std::string_view(name.data(), name.size()));
+        JournalPrint journal;
+        ReadJournalPrint(file_.Journal(), params_.CurrentVehicle, listedYear_, journal);
+        setup_.companions.printLogbook(this, list_, listedYear_, std::string_view(name.data(), name.size()),
+                                       journal);
     }
 }
 
@@ -316,6 +353,11 @@ void WinFahrtenbuch::FillList() {
 }
 
 void WinFahrtenbuch::ShowList() {
+    c_.entry.listedYear = listedYear_;
+    // The vehicle's trips changed, or the vehicle did: what they offer for the next trip, too.
+    TripSuggestions suggestions;
+    CollectTripSuggestions(file_, params_.CurrentVehicle, suggestions);
+    c_.entry.Offer(suggestions);
     c_.tripList->Show(list_);
     ShowSums();
 }
@@ -344,7 +386,7 @@ void WinFahrtenbuch::FocusDate() {
 
 bool WinFahrtenbuch::Save() {
     NoticeWindowPresenter notices(this);
-    if (SaveParameters(setup_.parameterFile, params_, notices)) {
+    if (setup_.parameterFile.Save(params_, notices)) {
         return true;
     }
     EndProgram();

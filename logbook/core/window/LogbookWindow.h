@@ -25,13 +25,15 @@ struct TripImportResult;
 struct LogbookSetup {
     TripFile* tripFile = nullptr;
     Parameters* parameters = nullptr;
-    std::string parameterFile; // Para.dat with its folder
-    std::string dataFolder;    // shown by the installation info
-    int year = 0;              // ChosenYear and ListedYear at the start
+    ParameterKeeper parameterFile; // Para.dat with its folder, after the read pass
+    std::string dataFolder;        // shown by the installation info
+    int year = 0;                  // ChosenYear and ListedYear at the start
     Keyboard* keyboard = nullptr;
     LogbookCompanions companions = DefaultCompanions();
-    // Ends the program at once (exit code 0) when Para.dat cannot be written any more.
+    // Ends the program at once (exit code 0) when Para.dat has turned into a file that is not ours.
     std::function<void()> endProgram;
+    // A trip taken out when the program last ended that could not go back: the entry fields hold it.
+    std::optional<TakenOutTrip> takenOut;
 };
 
 // The main window: the year's list of the chosen vehicle with its sums, the entry fields of a new or
@@ -63,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void Opened();
@@ -103,10 +106,14 @@ private:
     TripRecord entry_{};
     TripList list_;
     int listedYear_;
-    // The trip as it was stored before TakeOutTrip took it into the entry fields.
+    // The trip as it was stored before TakeOutTrip took it into the entry fields, and the journal
+    // entry of its take-out.
     std::optional<TripRecord> takenOut_;
+    std::int64_t takeOut_ = 0;
     QPointer<QWidget> helpThread_;
     QMetaObject::Connection focusConnection_;
+    // How the focus last left the date field.
+    Qt::FocusReason dateLeftBy_ = Qt::OtherFocusReason;
     bool opened_ = false;
     bool quitting_ = false;
 };

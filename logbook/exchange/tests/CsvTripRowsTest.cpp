@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Feld \"Datum\": \"31.02.2014\" ist kein gültiges Datum (TT.MM.JJJJ)."},
         RowCase{"2014-01-02;1000;1100;Büro;",
                 "Feld \"Datum\": \"2014-01-02\" ist kein gültiges Datum (TT.MM.JJJJ)."},
+        RowCase{"1.2.;1000;1100;Büro;", "Feld \"Datum\": \"1.2.\" ist kein gültiges Datum (TT.MM.JJJJ)."},
         RowCase{"31.12.1979;1000;1100;Büro;",
                 "Feld \"Datum\": 31.12.1979 liegt nicht zwischen 1980 und 2099."},
         RowCase{"1.1.2100;1000;1100;Büro;", "Feld \"Datum\": 01.01.2100 liegt nicht zwischen 1980 und 2099."},
@@ -91,6 +92,8 @@ TEST(CsvTripRow, FillsTheRecordOfTheVehicle) {
          ""},
         {"31.12.2099;000123;123;\"Messe; \"\"Halle 3\"\"\";€", PackDate(31, 12, 2099), 123, 123,
          "Messe; \"Halle 3\"", "\x80"},
+        {"010226;1000;1100;Büro;", PackDate(1, 2, 2026), 1000, 1100, "B\xFCro", ""},
+        {"1.2.26;1000;1100;Büro;", PackDate(1, 2, 2026), 1000, 1100, "B\xFCro", ""},
         // Leading zeros follow one rule whatever their number.
         {"02.01.2014;0000000001;" + std::string(30, '0') + "999999;x;", PackDate(2, 1, 2014), 1, 999999, "x",
          ""},

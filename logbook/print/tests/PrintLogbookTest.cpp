@@ -83,7 +83,7 @@ TEST_F(PrintLogbookTest, WithoutPrinterTheLogbookGoesIntoTheChosenPdfFile) {
         Click(preview, "PrintPages");
     });
 
-    EXPECT_TRUE(PrintLogbook(nullptr, SevenPages(), 2014, "Firmenwagen    ", false, &notices));
+    EXPECT_TRUE(PrintLogbook(nullptr, SevenPages(), 2014, "Firmenwagen    ", false, notices));
     EXPECT_EQ(title, QStringLiteral("Fahrtenbuch als PDF-Datei speichern"));
     EXPECT_EQ(proposed, QStringLiteral("Fahrtenbuch 2014.pdf"));
     EXPECT_EQ(pagesShown, 7);
@@ -107,7 +107,7 @@ TEST_F(PrintLogbookTest, CancelledFileChoiceStillOpensThePreviewAndPrintAsksAgai
         Click(preview, "PrintPages");
     });
 
-    EXPECT_TRUE(PrintLogbook(nullptr, TripList{}, 2014, "", false, &notices));
+    EXPECT_TRUE(PrintLogbook(nullptr, TripList{}, 2014, "", false, notices));
     EXPECT_EQ(test::CountPdfPages(path), 1);
 }
 
@@ -115,7 +115,7 @@ TEST_F(PrintLogbookTest, AbbruchWritesNothing) {
     AnswerNextModal<QFileDialog>([&](QFileDialog* dialog) { AcceptFile(dialog, Path("nie.pdf")); });
     AnswerNextModal<PrintPreview>([](PrintPreview* preview) { Click(preview, "Cancel"); });
 
-    EXPECT_FALSE(PrintLogbook(nullptr, SevenPages(), 2014, "Firmenwagen    ", false, &notices));
+    EXPECT_FALSE(PrintLogbook(nullptr, SevenPages(), 2014, "Firmenwagen    ", false, notices));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(PrintLogbookTest, PrinterChoiceIsTitledAndItsCancelStillOpensThePreview) 
         Click(preview, "Cancel");
     });
 
-    EXPECT_FALSE(PrintLogbook(nullptr, SevenPages(), 2014, "Firmenwagen    ", true, &notices));
+    EXPECT_FALSE(PrintLogbook(nullptr, SevenPages(), 2014, "Firmenwagen    ", true, notices));
     EXPECT_EQ(title, QStringLiteral("Drucker auswählen"));
     EXPECT_TRUE(previewShown);
 }

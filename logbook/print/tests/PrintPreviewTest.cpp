@@ -41,6 +41,7 @@ protected:
     }
 
     LogbookReport logbook;
+    RecordedNotices notices_;
 };
 
 struct PagingCase {
@@ -55,7 +56,7 @@ class PreviewPagingTest : public PreviewTest, public ::testing::WithParamInterfa
 TEST_P(PreviewPagingTest, PagingStaysWithinTheReport) {
     const PagingCase& c = GetParam();
     Produce(c.pages);
-    PrintPreview preview(logbook.report());
+    PrintPreview preview(logbook.report(), nullptr, notices_);
     preview.show();
     EXPECT_EQ(preview.CurrentPage(), 1);
     auto* previous = Control<QPushButton>(preview, "PreviousPage");
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Paging, PreviewPagingTest,
 
 TEST_F(PreviewTest, ClickOnThePageTogglesTheZoomAndTwoClicksRestoreTheWindow) {
     Produce(3);
-    PrintPreview preview(logbook.report());
+    PrintPreview preview(logbook.report(), nullptr, notices_);
     preview.show();
     const DialogUnits& du = preview.Units();
     auto* area = Control(preview, "ZoomArea");
@@ -168,7 +169,7 @@ TEST_P(PreviewPrintTest, PrintingFromPageFiveOfSevenPrintsAllPagesInOrder) {
     Produce(7);
     test::RecordingPrinter printer;
     logbook.report().SetPrinter(&printer);
-    PrintPreview preview(logbook.report());
+    PrintPreview preview(logbook.report(), nullptr, notices_);
     preview.show();
     for (int i = 0; i < 4; ++i) {
         preview.NextPage();
@@ -217,7 +218,7 @@ TEST_P(PreviewCancelTest, LeavingWithoutPrintPrintsNothing) {
     Produce(3);
     test::RecordingPrinter printer;
     logbook.report().SetPrinter(&printer);
-    PrintPreview preview(logbook.report());
+    PrintPreview preview(logbook.report(), nullptr, notices_);
     preview.show();
     auto* cancel = Control<QPushButton>(preview, "Cancel");
     ASSERT_NE(cancel, nullptr);
@@ -256,7 +257,7 @@ TEST_F(PreviewTest, FailedPrintIsToldAndKeepsEveryPage) {
     printer.setOutputFileName(dir.filePath(QStringLiteral("fehlt/Fahrtenbuch 2014.pdf")));
     logbook.report().SetPrinter(&printer);
     RecordedNotices notices;
-    PrintPreview preview(logbook.report(), nullptr, &notices);
+    PrintPreview preview(logbook.report(), nullptr, notices);
     preview.show();
     preview.NextPage();
     preview.PrintAllPages();

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StartInfoWindow, IsAFramelessPictureWithSloganAndVersion) {
     StartInfoWindow window;
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(window.size(), DialogUnits(window.font()).ToPixels(QSize(258, 150)));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("slogan"))->text(),
               QStringLiteral("die sinnvolle Fahrtenbuchhilfe"));
@@ -142,6 +144,20 @@ TEST_F(InstallInfoTest, PlacedUpAndLeftOfTheLogbookWindowAndOnTheScreen) {
     InstallInfoWindow clamped(QStringLiteral("/d/"), &logbook);
     const QRect screen = logbook.screen()->availableGeometry();
     EXPECT_EQ(clamped.pos(), screen.topLeft());
+}
+
+// Underscores and descenders of the folder must not fall off the window's lower edge.
+TEST_F(InstallInfoTest, FolderFieldLiesInsideTheWindowWithRoomForItsLine) {
+    InstallInfoWindow window(QStringLiteral("/mein_ordner/"), &logbook);
+    window.show();
+    const QLineEdit* folder = Folder(window);
+    const QRect field = folder->geometry();
+    EXPECT_TRUE(window.rect().contains(field)) << field.bottom() << " in " << window.height();
+    EXPECT_GE(field.height(), folder->fontMetrics().height());
+    const QRect units = GeometryInUnits(folder, DialogUnits(window.font()));
+    EXPECT_EQ(units.x(), 2);
+    EXPECT_EQ(units.width(), 218);
+    EXPECT_EQ(units.y() + units.height(), 148);
 }
 
 TEST_F(InstallInfoTest, EscClosesIt) {

@@ -39,4 +39,9 @@ FileLockResult LockForWriting(const std::string& path) {
     return result;
 }
 
+// POSIX has no sharing modes: the writer lock keeps the other writers that ask for it out.
+FileLockResult OpenDenyingWrites(const std::string& path) {
+    return LockForWriting(path);
+}
+
 } // namespace kw::os

@@ -3,12 +3,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace kw::testing {
+
+inline void SetEnvironmentVariable(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), value.c_str());
+#else
+    ::setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+inline void UnsetEnvironmentVariable(const std::string& name) {
+#ifdef _WIN32
+    ::_putenv_s(name.c_str(), ""); // an empty value removes the variable
+#else
+    ::unsetenv(name.c_str());
+#endif
+}
 
 // Sets environment variables for the life of the object and puts the old values back afterwards.
 class ScopedEnvironment {
@@ -19,19 +36,19 @@ public:
     ~ScopedEnvironment() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
             if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
+                SetEnvironmentVariable(it->first, *it->second);
             } else {
-                ::unsetenv(it->first.c_str());
+                UnsetEnvironmentVariable(it->first);
             }
         }
     }
     void Set(const std::string& name, const std::string& value) {
         Save(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
+        SetEnvironmentVariable(name, value);
     }
     void Unset(const std::string& name) {
         Save(name);
-        ::unsetenv(name.c_str());
+        UnsetEnvironmentVariable(name);
     }
 
 private:
@@ -47,11 +64,7 @@ private:
 class IsolatedFolder {
 public:
     IsolatedFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kw-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary folder");
-        }
-        path_ = pattern;
+        path_ = MakeTemporaryFolder();
         std::filesystem::create_directories(path_ + "/home");
         environment_.Set("HOME", path_ + "/home");
         environment_.Set("KILOMETERWART_HIVE", HivePath());
@@ -73,6 +86,19 @@ public:
     ScopedEnvironment& Environment() { return environment_; }
 
 private:
+    static std::string MakeTemporaryFolder() {
+        std::random_device random;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const auto path =
+                std::filesystem::temp_directory_path() / ("kw-test-" + std::to_string(random() % 100000000));
+            std::error_code error;
+            if (std::filesystem::create_directory(path, error)) {
+                return path.string();
+            }
+        }
+        throw std::runtime_error("no temporary folder");
+    }
+
     std::string path_;
     ScopedEnvironment environment_;
 };

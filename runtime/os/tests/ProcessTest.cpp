@@ -1,42 +1,58 @@
 #include "runtime/os/Os.h"
-#include "runtime/os/posix/PosixOs.h"
 #include "runtime/os/tests/IsolatedFolder.h"
+#include "runtime/os/tests/Probe.h"
 
-#include <cerrno>
-#include <fstream>
+#include <chrono>
 #include <gtest/gtest.h>
-#include <sstream>
-#include <sys/stat.h>
+#include <thread>
 
 namespace kw::os {
 namespace {
 
-struct ExitCase {
-    std::string script;
-    std::vector<std::string> extra;
-    int exitCode;
-};
+using testing::ProbeProgram;
 
-class ProcessExit : public ::testing::TestWithParam<ExitCase> {};
+class ProcessExit : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProcessExit, WaitingGivesTheExitCode) {
-    const ExitCase& c = GetParam();
-    std::vector<std::string> arguments{"-c", c.script, "sh"};
-    arguments.insert(arguments.end(), c.extra.begin(), c.extra.end());
-    const auto result = CreateSystemOs()->StartProcess("/bin/sh", arguments, true);
+    const auto result =
+        CreateSystemOs()->StartProcess(ProbeProgram(), {"exit", std::to_string(GetParam())}, true);
     EXPECT_TRUE(result.started);
-    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.exitCode, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ProcessExit, ::testing::Values(0, 3, 200));
+
+class ProcessArguments : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(ProcessArguments, ArriveOneByOneAsGiven) {
+    testing::IsolatedFolder folder;
+    const auto os = CreateSystemOs();
+    const std::string out = folder.Path() + "/args.txt";
+    std::vector<std::string> arguments{"args", out};
+    arguments.insert(arguments.end(), GetParam().begin(), GetParam().end());
+    const auto result = os->StartProcess(ProbeProgram(), arguments, true);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0);
+    std::string expected;
+    for (const std::string& argument : GetParam()) {
+        expected += argument + '\0';
+    }
+    EXPECT_EQ(os->ReadWholeFile(out), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Codes, ProcessExit,
-    ::testing::Values(ExitCase{"exit 0", {}, 0}, ExitCase{"exit 3", {}, 3}, ExitCase{"exit 200", {}, 200},
-                      // arguments arrive one by one, blanks and quotes intact
-                      ExitCase{"[ \"$1\" = 'a \"b\" c' ] && [ \"$2\" = '' ] && exit 9", {"a \"b\" c", ""}, 9},
-                      ExitCase{"kill -9 $$", {}, -1}));
+    Texts, ProcessArguments,
+    ::testing::Values(std::vector<std::string>{"/UnInstall", "Path1=C:\\Programme\\Kilometerwart\\"},
+                      std::vector<std::string>{"a \"b\" c", ""},
+                      std::vector<std::string>{"C:\\Mein Ordner\\", "\\\\server\\share", "ends\\\"", "\\"},
+                      std::vector<std::string>{"K\xC3\xB6ln \xE2\x82\xAC", "tab\there"}));
 
 TEST(Process, ProgramsAreFoundInThePath) {
+#ifdef _WIN32
+    const auto result = CreateSystemOs()->StartProcess("cmd", {"/c", "exit 4"}, true);
+#else
     const auto result = CreateSystemOs()->StartProcess("sh", {"-c", "exit 4"}, true);
+#endif
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, 4);
 }
@@ -49,44 +65,36 @@ TEST(Process, MissingProgramIsNotStarted) {
 
 TEST(Process, StartWithoutWaitingReturnsWhileTheProgramRuns) {
     testing::IsolatedFolder folder;
-    const std::string fifo = folder.Path() + "/fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // The program blocks until we open the fifo, so it is still running when StartProcess returns.
-    const auto result =
-        CreateSystemOs()->StartProcess("/bin/sh", {"-c", "echo fertig > \"$1\"", "sh", fifo}, false);
+    const auto os = CreateSystemOs();
+    const std::string go = folder.Path() + "/go";
+    const std::string done = folder.Path() + "/done";
+    // The program waits for a file that appears only after StartProcess has returned.
+    const auto result = os->StartProcess(ProbeProgram(), {"await", go, done}, false);
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, -1);
-    std::ifstream in(fifo);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "fertig");
+    ASSERT_TRUE(os->WriteWholeFile(go, ""));
+    std::optional<std::string> answer;
+    for (int i = 0; i < 6000 && !answer; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        answer = os->ReadWholeFile(done);
+    }
+    EXPECT_EQ(answer, "fertig");
 }
 
-struct JoinCase {
-    std::vector<std::string> arguments;
-    std::string line;
-};
-
-class CommandLineJoin : public ::testing::TestWithParam<JoinCase> {};
-
-TEST_P(CommandLineJoin, QuotesArgumentsWithBlanks) {
-    EXPECT_EQ(posix::JoinCommandLine(GetParam().arguments), GetParam().line);
+TEST(CommandLine, IsTheOneTheProcessWasStartedWith) {
+    testing::IsolatedFolder folder;
+    const auto os = CreateSystemOs();
+    // A program folder with a blank, as "Program Files" has one.
+    const std::string program = folder.Path() + "/Mein Programm/KMUSB.EXE";
+    ASSERT_TRUE(os->CreateFolder(folder.Path() + "/Mein Programm"));
+    ASSERT_TRUE(os->CopyFileTo(ProbeProgram(), program));
+    const std::string out = folder.Path() + "/line.txt";
+    const auto result = os->StartProcess(program, {"commandline", out, "/UnInstall", "Path1=C:\\KM\\"}, true);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(os->ReadWholeFile(out), '"' + program + "\" commandline " + out + " /UnInstall Path1=C:\\KM\\");
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, CommandLineJoin,
-                         ::testing::Values(JoinCase{{"/opt/km/Kilometerwart"}, "/opt/km/Kilometerwart"},
-                                           JoinCase{
-                                               {"/opt/Mein Programm/KMUSB", "/UnInstall", "Path1=/a b/"},
-                                               "\"/opt/Mein Programm/KMUSB\" /UnInstall \"Path1=/a b/\""},
-                                           JoinCase{{"km", "", "x"}, "km  x"}, JoinCase{{}, ""}));
-
-TEST(CommandLine, IsTheProcessArgumentsOrTheOneGiven) {
-    const std::string line = CreateSystemOs()->CommandLine();
-    const std::string program = program_invocation_name;
-    const std::string expected = program.find(' ') == std::string::npos ? program : '"' + program + '"';
-    EXPECT_EQ(line.substr(0, expected.size()), expected);
-    EXPECT_TRUE(line.size() == expected.size() || line[expected.size()] == ' ');
-
+TEST(CommandLine, CanBeGivenInstead) {
     EXPECT_EQ(CreateSystemOs("\"C:\\KM\\KMUSB.EXE\" /x")->CommandLine(), "\"C:\\KM\\KMUSB.EXE\" /x");
 }
 

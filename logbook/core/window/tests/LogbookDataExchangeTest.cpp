@@ -48,10 +48,11 @@ TEST_F(LogbookDataExchangeTest, MenuOffersTheExchangeBeforeBeenden) {
     OpenWindow();
     QStringList texts;
     for (const QAction* action : Find<QMenu>("programMenu")->actions()) {
-        texts << action->text();
+        texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
     }
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Als &PDF speichern…"), QStringLiteral("&CSV exportieren…"),
-                                  QStringLiteral("CSV &importieren…"), QStringLiteral("&Beenden")}));
+                                  QStringLiteral("CSV &importieren…"), QStringLiteral("---"),
+                                  QStringLiteral("&Beenden")}));
 }
 
 TEST_F(LogbookDataExchangeTest, ExportWritesTheListedYearOfTheChosenVehicle) {

@@ -1,5 +1,7 @@
 #include "logbook/core/window/tests/LogbookFixture.h"
 
+#include <QCompleter>
+#include <QStringListModel>
 #include <sqlite3.h>
 
 namespace kw::test {
@@ -44,6 +46,53 @@ TEST_F(LogbookEntryTest, TypedTripIsStoredAndTheFieldsEmptied) {
     EXPECT_EQ(window.EntryRecord().AUTONR, 1);
 }
 
+QStringList Offered(QLineEdit* field) {
+    return static_cast<QStringListModel*>(field->completer()->model())->stringList();
+}
+
+// Recurring trips: the texts stored for the vehicle complete the text fields, the most frequent first,
+// and its highest end km is a hint in the empty start km field, never its content.
+TEST_F(LogbookEntryTest, StoredTextsCompleteAndTheHighestEndKmIsAHint) {
+    Store(Trip(1, PackDate(10, 1, 2013), 800, 900, "Baustelle"));
+    Store(Trip(1, PackDate(10, 1, 2014), 1000, 1100, "Büro", "Post"));
+    Store(Trip(2, PackDate(10, 1, 2014), 50000, 50100, "Fremdes Auto"));
+    OpenWindow(2014);
+    EXPECT_EQ(Offered(Field("text1Edit")),
+              (QStringList{QString::fromUtf8("Büro"), QStringLiteral("Baustelle")}));
+    EXPECT_EQ(Field("startKmEdit")->placeholderText(), QStringLiteral("1100"));
+    EXPECT_TRUE(Field("startKmEdit")->text().isEmpty());
+
+    TypeTrip(QStringLiteral("12.1.2014"), QStringLiteral("1100"), QStringLiteral("1150"),
+             QStringLiteral("Baustelle"));
+    Click("takeOverButton");
+    TypeTrip(QStringLiteral("13.1.2014"), QStringLiteral("1150"), QStringLiteral("1170"),
+             QStringLiteral("Baustelle"));
+    Type("text2Edit", QStringLiteral("Post"));
+    Click("takeOverButton");
+    ASSERT_TRUE(Notices().empty());
+    EXPECT_EQ(Offered(Field("text1Edit")),
+              (QStringList{QStringLiteral("Baustelle"), QString::fromUtf8("Büro")}));
+    EXPECT_EQ(Offered(Field("text2Edit")), QStringList{QStringLiteral("Post")});
+    EXPECT_EQ(Field("startKmEdit")->placeholderText(), QStringLiteral("1170"));
+    EXPECT_TRUE(Field("startKmEdit")->text().isEmpty());
+    // Left empty, the hint is no start km: the trip lacks a field.
+    Type("dateEdit", QStringLiteral("14.1.2014"));
+    Type("endKmEdit", QStringLiteral("1200"));
+    Type("text1Edit", QStringLiteral("Post"));
+    EXPECT_FALSE(Find<QPushButton>("takeOverButton")->isEnabled());
+
+    QCompleter* completer = Field("text1Edit")->completer();
+    completer->setCompletionPrefix(QStringLiteral("bau"));
+    EXPECT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion(), QStringLiteral("Baustelle"));
+
+    Click("vehicleButton2"); // refused: the fields hold data
+    Click("clearButton");
+    Click("vehicleButton2");
+    EXPECT_EQ(Offered(Field("text1Edit")), QStringList{QStringLiteral("Fremdes Auto")});
+    EXPECT_EQ(Field("startKmEdit")->placeholderText(), QStringLiteral("50100"));
+}
+
 TEST_F(LogbookEntryTest, RefusedTripKeepsTheFieldsAndNamesTheConflict) {
     Store(Trip(1, PackDate(10, 1, 2014), 1000, 1100, "Büro"));
     OpenWindow(2014);
@@ -63,16 +112,16 @@ TEST_F(LogbookEntryTest, RefusedTripKeepsTheFieldsAndNamesTheConflict) {
     EXPECT_EQ(FileList(1, 2014).rows.size(), 1u);
 }
 
-TEST_F(LogbookEntryTest, DateOutsideTheYearsIsEmptied) {
+TEST_F(LogbookEntryTest, DateIsTakenAsTypedAndEmptiedOutsideTheYears) {
     struct Case {
         const char* typed;
         const char* shown;
     };
-    const Case cases[] = {{"31.12.2099", "31.12.2099"},
-                          {"01.01.2100", ""},
-                          {"31.12.1979", ""},
-                          {"30.02.2014", ""},
-                          {"1.1.1980", "01.01.1980"}};
+    const Case cases[] = {{"31.12.2099", "31.12.2099"}, {"01.01.2100", ""},
+                          {"31.12.1979", ""},           {"30.02.2014", ""},
+                          {"1.1.1980", "01.01.1980"},   {"1.2.", "01.02.2014"},
+                          {"010226", "01.02.2026"},     {"1.2.26", "01.02.2026"},
+                          {"01022026", "01.02.2026"},   {"31.02.2026", ""}};
     OpenWindow();
     for (const Case& c : cases) {
         Type("dateEdit", QString::fromLatin1(c.typed));

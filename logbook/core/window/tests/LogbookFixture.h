@@ -10,7 +10,9 @@
 #include "logbook/core/window/TripListView.h"
 #include "logbook/windows/NoticeWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,7 +69,7 @@ public:
         LogbookSetup setup;
         setup.tripFile = &file_;
         setup.parameters = &parameters_;
-        setup.parameterFile = parameterPath_;
+        setup.parameterFile = ParameterKeeper(parameterPath_);
         setup.dataFolder = dir_.path().toStdString() + "/";
         setup.year = year;
         setup.companions = companions_;
@@ -89,13 +91,22 @@ public:
     // Types into a field as the user would and accepts it with Enter.
     void Type(const char* name, const QString& text) {
         QLineEdit* field = Field(name);
+        // Going to another field closes a completion list that is still open.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->hide();
+        }
         field->clear();
-        // Key by key, so that the field's input rules see each character as typed.
+        // Key by key, so that the field's input rules see each character as typed; while the field's
+        // completion list is open, it gets the keys, as the keyboard is its then.
+        const auto receiver = [field]() -> QWidget* {
+            QWidget* popup = field->completer() != nullptr ? field->completer()->popup() : nullptr;
+            return popup != nullptr && popup->isVisible() ? popup : field;
+        };
         for (const QChar ch : text) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(field, &press);
+            QCoreApplication::sendEvent(receiver(), &press);
         }
-        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(receiver(), Qt::Key_Return);
         QCoreApplication::processEvents();
     }
     void TypeTrip(const QString& date, const QString& startKm, const QString& endKm, const QString& text1) {

@@ -1,8 +1,13 @@
 #include "logbook/core/window/tests/LogbookFixture.h"
+#include "logbook/print/PrintPreview.h"
+#include "runtime/report/PrinterChoice.h"
+#include "runtime/report/tests/ModalAnswer.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QTimer>
+#include <sqlite3.h>
 
 namespace kw::test {
 namespace {
@@ -175,10 +180,11 @@ TEST_F(LogbookSwitchTest, NameEditorOverTheButtonStoresOnEnterAndKeepsOnEsc) {
 TEST_F(LogbookSwitchTest, PrintAndInfoGetTheListedYearVehicleAndDataFolder) {
     StoreTwoYears();
     std::vector<std::string> opened;
-    companions_.printLogbook = [&](QWidget* logbook, const TripList& list, int year, std::string_view name) {
+    companions_.printLogbook = [&](QWidget* logbook, const TripList& list, int year, std::string_view name,
+                                   const JournalPrint& journal) {
         EXPECT_EQ(logbook, window_.get());
         opened.push_back("print " + std::to_string(year) + " " + std::to_string(list.rows.size()) +
-                         " rows [" + std::string(name) + "]");
+                         " rows [" + std::string(name) + "] " + (journal.present ? "journal" : "none"));
     };
     companions_.showInstallInfo = [&](QWidget*, const std::string& folder) {
         opened.push_back("info " + folder);
@@ -188,11 +194,67 @@ TEST_F(LogbookSwitchTest, PrintAndInfoGetTheListedYearVehicleAndDataFolder) {
     Find<QSpinBox>("yearSpin")->stepDown();
     Click("printButton");
     Find<QAction>("infoAction")->trigger();
-    EXPECT_EQ(opened, (std::vector<std::string>{"print 2013 1 rows [Kombi          ]",
+    EXPECT_EQ(opened, (std::vector<std::string>{"print 2013 1 rows [Kombi          ] journal",
                                                 "info " + dir_.path().toStdString() + "/"}));
 }
 
-TEST_F(LogbookSwitchTest, UnwritableParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
+TEST_F(LogbookSwitchTest, FailedPrintIsToldInTheNoticeWindow) {
+    if (PrintersInstalled()) {
+        GTEST_SKIP() << "with a printer installed the printer choice comes before the preview";
+    }
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
+    companions_.printLogbook = DefaultCompanions().printLogbook;
+    OpenWindow(2014);
+    // The chosen file lies in a folder that is not there: the print fails.
+    const QString path = dir_.filePath(QStringLiteral("fehlt/Fahrtenbuch 2014.pdf"));
+    AnswerNextModal<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    int noticesWhilePreviewOpen = -1;
+    AnswerNextModal<PrintPreview>([&](PrintPreview* preview) {
+        preview->PrintAllPages();
+        noticesWhilePreviewOpen = static_cast<int>(Notices().size());
+        preview->reject();
+    });
+    Click("printButton");
+    ASSERT_EQ(noticesWhilePreviewOpen, 1);
+    EXPECT_EQ(Notices()[0].lines[1], QStringLiteral("Die PDF-Datei konnte nicht geschrieben werden:"));
+    EXPECT_EQ(Notices()[0].lines[2], QStringLiteral("Fahrtenbuch 2014.pdf"));
+}
+
+TEST_F(LogbookSwitchTest, HeldParameterFileIsToldOnceAndTheProgramGoesOn) {
+    parameters_.VehicleName[0] = {'G', 'o', 'l', 'f', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    Store(Trip(2, PackDate(4, 1, 2014), 7000, 7070, "Zweiter Wagen"));
+    WinFahrtenbuch& window = OpenWindow(2014);
+    // A backup program in the middle of copying holds Para.dat.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(parameterPath_.c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Click("vehicleButton2");
+    Click("vehicleButton3");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    EXPECT_EQ(programEnds_, 0);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.CurrentVehicle(), 3);
+    EXPECT_EQ(Find<QPushButton>("vehicleButton1")->text(), QStringLiteral("&1 - Golf"));
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_TRUE(
+        Notices()[0].lines[1].startsWith(QStringLiteral("Zugriff auf die Datei \"Para.dat\" verweigert")));
+    EXPECT_EQ(Notices()[0].lines[2],
+              QStringLiteral("Fahrzeugnamen und Fahrzeugwahl gelten nur bis zum Programmende."));
+    // Free again: the next choice is saved with the name.
+    Click("vehicleButton2");
+    ASSERT_EQ(ListRows(), 1);
+    const Parameters saved = SavedParameters();
+    EXPECT_EQ(saved.CurrentVehicle, 2);
+    EXPECT_EQ(saved.VehicleName[0], parameters_.VehicleName[0]);
+    EXPECT_EQ(Notices().size(), 1u);
+}
+
+TEST_F(LogbookSwitchTest, ForeignParameterFileEndsTheProgramWithoutLosingATakenOutTrip) {
     Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
     WinFahrtenbuch& window = OpenWindow(2014);
     DoubleClickRow(0);

@@ -1,0 +1,88 @@
+#include "installer/core/StartChecks.h"
+#include "installer/window/InstallProcedure.h"
+#include "installer/window/InstallerDialogs.h"
+#include "runtime/os/Os.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+std::string SelfPath(kw::os::Os& os) {
+#ifdef _WIN32
+    return kw::installer::SelfPathFromCommandLine(os.CommandLine());
+#else
+    (void)os;
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error).string();
+#endif
+}
+
+std::string WindowsFolder() {
+#ifdef _WIN32
+    const char* folder = std::getenv("SystemRoot");
+    return folder != nullptr ? folder : "";
+#else
+    return {};
+#endif
+}
+
+// An automated run: KILOMETERWART_INSTALLER_STEPS names the window's buttons to press one after the
+// other whenever the window waits ("Schließen" is the close box), separated by "|". Messages are then
+// answered with their first choice and written to standard output.
+void DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
+    const QString steps = qEnvironmentVariable("KILOMETERWART_INSTALLER_STEPS");
+    if (steps.isEmpty()) {
+        return;
+    }
+    kw::installer::InstallerTestSeam::Arm({}, true);
+    auto pending = std::make_shared<QStringList>(steps.split(QLatin1Char('|')));
+    QObject::connect(&procedure, &kw::installer::InstallProcedure::Ready, &procedure, [&procedure, pending] {
+        QTimer::singleShot(0, &procedure, [&procedure, pending] {
+            if (pending->isEmpty()) {
+                return;
+            }
+            const QString step = pending->takeFirst();
+            kw::installer::InstallerWindow* window = procedure.Window();
+            if (step == QStringLiteral("Schließen")) {
+                window->close();
+                return;
+            }
+            for (QPushButton* button : {window->StartButton(), window->ChangeButton(), window->EndButton()}) {
+                if (button->text() == step && button->isEnabled()) {
+                    button->click();
+                    // A step that did not end in Ready (a refusal) leaves the window waiting as well.
+                    emit procedure.Ready();
+                    return;
+                }
+            }
+        });
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
+    const auto system = kw::os::CreateSystemOs();
+#ifdef _WIN32
+    const std::string scriptHost = "WScript";
+#else
+    const std::string scriptHost = "/bin/sh";
+#endif
+    kw::installer::InstallProcedure procedure(*system, {SelfPath(*system), WindowsFolder(), scriptHost});
+    DriveFromEnvironment(procedure);
+    return procedure.Run();
+}

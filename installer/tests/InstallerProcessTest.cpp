@@ -1,0 +1,179 @@
+// The built installer as a user gets it: run as a process of its own, offscreen, in a fresh home folder
+// with a fresh hive, its buttons pressed through KILOMETERWART_INSTALLER_STEPS.
+#include "installer/core/InstallerTrailer.h"
+#include "installer/core/ShortcutScript.h"
+#include "runtime/os/Os.h"
+#include "runtime/os/tests/IsolatedFolder.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace kw::installer {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kInstaller[] = KW_INSTALLER_FILE;
+constexpr char kImage[] = KW_INSTALLER_IMAGE;
+constexpr char kProgram[] = KW_PROGRAM_FILE;
+constexpr char kTemplate[] = KW_UNINSTALL_TEMPLATE_FILE;
+constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool IsExecutable(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
+}
+
+struct Outcome {
+    int exitCode = -1;
+    std::string output;
+};
+
+class InstallerProcess : public ::testing::Test {
+protected:
+    void SetUp() override { folder_.Environment().Set("QT_QPA_PLATFORM", "offscreen"); }
+
+    std::string Home() const { return folder_.Home(); }
+    std::string ProgramFolder() const { return Home() + "/.local/opt/Kilometerwart/"; }
+    std::string DataFolder() const { return Home() + "/.local/share/Nordak/Kilometerwart"; }
+    std::string MenuLauncher() const {
+        return Home() + "/.local/share/applications/Mein Kilometer-Wart.desktop";
+    }
+    std::string DesktopLauncher() const { return Home() + "/Desktop/Mein Kilometer-Wart.desktop"; }
+
+    // Runs the installer with the buttons to press; what it said comes back, one message a line.
+    Outcome RunInstaller(const std::string& steps, const std::string& installer = kInstaller) {
+        const std::string output = folder_.Path() + "/ausgabe.txt";
+        const std::string command =
+            "cd " + ShellQuoted(folder_.Path()) + " && KILOMETERWART_INSTALLER_STEPS=" + ShellQuoted(steps) +
+            " timeout 120 " + ShellQuoted(installer) + " >" + ShellQuoted(output) + " 2>/dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(output)};
+    }
+
+    std::optional<std::string> HiveValue(const std::string& name) {
+        return os::CreateSystemOs()->ReadRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, name);
+    }
+
+    kw::testing::IsolatedFolder folder_;
+};
+
+TEST(BuiltInstaller, CarriesKilometerwartAndTheTemplateByteForByte) {
+    const std::string installer = ReadAll(kInstaller);
+    const std::string image = ReadAll(kImage);
+    const std::string program = ReadAll(kProgram);
+    const std::string uninstall = ReadAll(kTemplate);
+    ASSERT_FALSE(program.empty());
+    ASSERT_FALSE(uninstall.empty());
+    ASSERT_EQ(installer.size(), image.size() + program.size() + uninstall.size() + 120);
+
+    std::FILE* file = std::fopen(kInstaller, "rb");
+    ASSERT_NE(file, nullptr);
+    const auto trailer = ReadTrailer(file, static_cast<std::int64_t>(installer.size()));
+    std::fclose(file);
+    ASSERT_TRUE(trailer.has_value());
+    const auto image32 = static_cast<std::int32_t>(image.size());
+    EXPECT_EQ(
+        trailer->PayloadStart,
+        (std::array<std::int32_t, 5>{image32, image32 + static_cast<std::int32_t>(program.size()), 0, 0, 0}));
+    EXPECT_EQ(trailer->PayloadSize,
+              (std::array<std::int32_t, 5>{static_cast<std::int32_t>(program.size()),
+                                           static_cast<std::int32_t>(uninstall.size()), 0, 0, 0}));
+    EXPECT_EQ(installer.compare(0, image.size(), image), 0);
+    EXPECT_EQ(installer.compare(trailer->PayloadStart[0], program.size(), program), 0);
+    EXPECT_EQ(installer.compare(trailer->PayloadStart[1], uninstall.size(), uninstall), 0);
+    // The publisher's notice in Windows-1252, blank-filled.
+    const std::string footer(trailer->FooterLine.begin(), trailer->FooterLine.end());
+    const std::string notice = "Freeware \x96 Weitergabe nur unver\xE4ndert";
+    EXPECT_EQ(footer.substr(0, notice.size()), notice);
+    EXPECT_EQ(footer.back(), ' ');
+}
+
+TEST_F(InstallerProcess, InstallsThenInstallsAgainWithoutLaunchersOrMarker) {
+    const Outcome first = RunInstaller("Installation starten|Schließen");
+    EXPECT_EQ(first.exitCode, 0);
+    EXPECT_EQ(first.output, "");
+    const std::string installed = ProgramFolder() + "Kilometerwart";
+    EXPECT_EQ(ReadAll(installed), ReadAll(kProgram));
+    EXPECT_TRUE(IsExecutable(installed));
+    EXPECT_EQ(ReadAll(ProgramFolder() + "UnInst.int"), ReadAll(kTemplate));
+    EXPECT_NE(ReadAll(ProgramFolder() + "Kilometerwart.svg").find("<svg"), std::string::npos);
+    EXPECT_FALSE(fs::exists(ProgramFolder() + "Shortcut.sh"));
+    EXPECT_TRUE(fs::exists(DataFolder() + "/Start.inf"));
+    EXPECT_EQ(fs::file_size(DataFolder() + "/Start.inf"), 0u);
+    const std::string uninstall =
+        ProgramFolder() + "Kilometerwart /UnInstall Path1=" + ProgramFolder() + " Path2=" + DataFolder();
+    EXPECT_EQ(HiveValue("DisplayName"), "Mein Kilometer-Wart");
+    EXPECT_EQ(HiveValue("UnInstallString"), uninstall);
+    for (const std::string& launcher : {MenuLauncher(), DesktopLauncher()}) {
+        const std::string text = ReadAll(launcher);
+        EXPECT_NE(text.find("\nExec=" + installed + "\n"), std::string::npos) << launcher;
+        EXPECT_NE(text.find("\nExec=" + uninstall + "\n"), std::string::npos) << launcher;
+        EXPECT_EQ(std::system(("desktop-file-validate " + ShellQuoted(launcher)).c_str()), 0);
+    }
+
+    // The program took its first start; the user tidied the menu. A second installation copies again.
+    fs::remove(DataFolder() + "/Start.inf");
+    fs::remove(MenuLauncher());
+    fs::remove(DesktopLauncher());
+    std::ofstream(installed, std::ios::binary | std::ios::trunc) << "alt";
+    const Outcome second = RunInstaller("Installation starten|Schließen");
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_EQ(ReadAll(installed), ReadAll(kProgram));
+    EXPECT_FALSE(fs::exists(DataFolder() + "/Start.inf"));
+    EXPECT_FALSE(fs::exists(MenuLauncher()));
+    EXPECT_FALSE(fs::exists(DesktopLauncher()));
+    EXPECT_EQ(HiveValue("UnInstallString"), uninstall);
+}
+
+TEST_F(InstallerProcess, ARunningKilometerwartMakesItRefuse) {
+    ASSERT_EQ(RunInstaller("Installation starten|Schließen").exitCode, 0);
+    const std::string installed = ProgramFolder() + "Kilometerwart";
+    pid_t running = 0;
+    char* argv[] = {const_cast<char*>(installed.c_str()), nullptr};
+    ASSERT_EQ(::posix_spawn(&running, installed.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    const Outcome outcome = RunInstaller("Installation starten|Schließen");
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_EQ(outcome.output, "Alle Anwender müssen \"Mein Kilometer Wart\" beenden!\n");
+    EXPECT_EQ(ReadAll(installed), ReadAll(kProgram));
+}
+
+TEST_F(InstallerProcess, ATrailerThatDoesNotFitIsRefusedBeforeAnythingIsWritten) {
+    // The installer's image with a trailer whose second payload reaches past the end of the file.
+    const std::string image = ReadAll(kImage);
+    InstallerTrailer trailer;
+    trailer.FooterLine.fill(' ');
+    trailer.PayloadStart = {static_cast<std::int32_t>(image.size()), static_cast<std::int32_t>(image.size()),
+                            0, 0, 0};
+    trailer.PayloadSize = {0, 4096, 0, 0, 0};
+    const auto bytes = EncodeTrailer(trailer);
+    const std::string broken = folder_.Path() + "/install_kilometerwart";
+    std::ofstream(broken, std::ios::binary) << image << std::string(bytes.begin(), bytes.end());
+    fs::permissions(broken, fs::perms::owner_all);
+
+    const Outcome outcome = RunInstaller("Installation starten|Schließen", broken);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.output, "(Fehlercode 0-13): Auf die Installationsdatei ist kein Zugriff möglich (evtl. "
+                              "Datenträger beschädigt).\n");
+    EXPECT_FALSE(fs::exists(Home() + "/.local/opt"));
+    EXPECT_FALSE(fs::exists(Home() + "/.local/share"));
+    EXPECT_FALSE(HiveValue("UnInstallString").has_value());
+}
+
+} // namespace
+} // namespace kw::installer

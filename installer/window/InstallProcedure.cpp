@@ -1,0 +1,303 @@
+#include "installer/window/InstallProcedure.h"
+
+#include "installer/core/InstallNames.h"
+#include "installer/core/Progress.h"
+#include "installer/core/ShortcutScript.h"
+#include "installer/core/StartChecks.h"
+#include "installer/window/InstallerDialogs.h"
+#include "runtime/keyed/Cp1252.h"
+#include "runtime/os/Os.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+
+namespace kw::installer {
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+bool IsRootFolder(const std::string& folder) {
+#ifdef _WIN32
+    return folder.size() <= 4; // "C:\" and the like
+#else
+    return folder.find_first_not_of('/') == std::string::npos;
+#endif
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+InstallProcedure::InstallProcedure(os::Os& os, InstallerSetup setup)
+    : os_(os), setup_(std::move(setup)), window_(std::make_unique<InstallerWindow>()) {
+    connect(window_.get(), &InstallerWindow::Opened, this,
+            [this] { QTimer::singleShot(0, this, &InstallProcedure::CheckReadability); });
+    connect(window_->StartButton(), &QPushButton::clicked, this, &InstallProcedure::Install);
+    connect(window_->ChangeButton(), &QPushButton::clicked, this, &InstallProcedure::ChangeFolder);
+    connect(window_->EndButton(), &QPushButton::clicked, this,
+            [this] { Leave(window_->EndButton()->text() == QStringLiteral("Beenden")); });
+    connect(window_.get(), &InstallerWindow::CloseRequested, this, [this] { Leave(false); });
+}
+
+InstallProcedure::~InstallProcedure() = default;
+
+int InstallProcedure::Run() {
+    if (!PassesAdministratorTest(setup_.windowsFolder)) {
+        ShowMessage(nullptr, QStringLiteral("Installation muss mit Administratorrechten ausgeführt werden!"));
+        return 1;
+    }
+    window_->SetStatus(QStringLiteral("Dateien werden auf Lesbarkeit geprüft"));
+    window_->show();
+    if (const int error = file_.Open(setup_.selfPath); error != 0) {
+        ErrorExit(error, 0);
+        return exitCode_;
+    }
+    const auto& footer = file_.Trailer().FooterLine;
+    std::string footerText;
+    keyed::AppendCp1252AsUtf8(std::string_view(footer.data(), footer.size()), footerText);
+    window_->SetFooterLine(Q(Trimmed(footerText)));
+    window_->SetTitle(QStringLiteral("Installation \"Mein Kilometer-Wart\""));
+
+    const char separator = os_.Separator();
+    programFilesDir_ =
+        Trimmed(os_.ReadRegistryValue(os::RegistryRoot::LocalMachine, kCurrentVersionKey, "ProgramFilesDir")
+                    .value_or(""));
+    SetProgramFolder(programFilesDir_ + separator + "Kilometerwart" + separator);
+    window_->SetIntroText(
+        QStringLiteral("Dieses Programm installiert \"Mein Kilometer-Wart\" in den Ordner:"));
+    if (!ended_) {
+        loop_.exec();
+    }
+    window_->hide();
+    if (launch_) {
+        os_.SetCurrentFolder(programFolder_);
+        os_.StartProcess(programFolder_ + std::string(ProgramFileName()), {}, false);
+    }
+    return exitCode_;
+}
+
+void InstallProcedure::SetProgramFolder(const std::string& folder) {
+    programFolder_ = folder;
+    window_->SetProgramFolder(Q(folder));
+}
+
+void InstallProcedure::CheckReadability() {
+    if (ended_) {
+        return;
+    }
+    const int error = file_.CheckReadable([this](int value) { window_->SetProgress(ShownProgress(value)); });
+    if (error != 0) {
+        ErrorExit(error, 1);
+        return;
+    }
+    window_->ShowReady();
+    emit Ready();
+}
+
+bool InstallProcedure::CreateLevel(const std::string& folder) {
+    std::error_code error;
+    return os_.SetCurrentFolder(folder) ||
+           std::filesystem::create_directory(
+               std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+}
+
+bool InstallProcedure::MakeDataFolder() {
+    dataPath_.clear();
+    const std::string value =
+        Trimmed(os_.ReadRegistryValue(os::RegistryRoot::LocalMachine, kShellFoldersKey, "Common AppData")
+                    .value_or(""));
+    if (value.empty()) {
+        return true;
+    }
+    // Windows always has this folder; a fresh Linux account may not have its XDG data folder yet.
+    os_.CreateFolder(value);
+    const char separator = os_.Separator();
+    bool made = true;
+    for (const std::string& level :
+         {value + separator + "Nordak", value + separator + "Nordak" + separator + "Kilometerwart"}) {
+        if (!CreateLevel(level)) {
+            ShowMessage(window_.get(),
+                        QStringLiteral("Der Daten-Ordner \"%1\" kann nicht angelegt werden.").arg(Q(level)));
+            made = false;
+        }
+    }
+    dataPath_ = value + separator + "Nordak" + separator + "Kilometerwart";
+    return made;
+}
+
+void InstallProcedure::Install() {
+    bool success = true;
+    if (!os_.SetCurrentFolder(programFolder_)) {
+        const std::string folder = programFolder_.substr(0, programFolder_.size() - 1);
+        if (!programFilesDir_.empty() && folder == programFilesDir_ + os_.Separator() + "Kilometerwart") {
+            os_.CreateFolder(programFilesDir_); // on Linux the stand-in for Program Files may be missing
+        }
+        if (!CreateLevel(folder)) {
+            ShowMessage(window_.get(),
+                        QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(Q(folder)));
+            success = false;
+        }
+    }
+    success = MakeDataFolder() && success;
+    if (!success) {
+        return;
+    }
+    window_->ShowInstalling();
+    const std::string programFile = programFolder_ + std::string(ProgramFileName());
+    const bool fresh = !os_.FileExists(programFile);
+    {
+        BlockFile test;
+        if (!test.Create(programFile)) {
+            ShowMessage(window_.get(),
+                        QStringLiteral("Alle Anwender müssen \"Mein Kilometer Wart\" beenden!"));
+            return;
+        }
+    }
+    if (!CopyPayloads()) {
+        return;
+    }
+    os_.SetCurrentFolder(programFolder_);
+    if (fresh) {
+        MakeLaunchers();
+        if (!os_.SetCurrentFolder(dataPath_)) {
+            os_.SetCurrentFolder(programFolder_);
+        }
+        BlockFile marker;
+        marker.Create("Start.inf");
+    }
+    os_.CreateRegistryKey(os::RegistryRoot::LocalMachine, kUninstallKey);
+    os_.WriteRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, "DisplayName",
+                           "Mein Kilometer-Wart");
+    os_.WriteRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, "UnInstallString",
+                           UninstallString(programFolder_, dataPath_));
+    window_->ShowFinished();
+}
+
+bool InstallProcedure::CopyPayloads() {
+    WaitCursor wait;
+    const std::int64_t total = TotalPayloadSize(file_.Trailer());
+    std::int64_t blocks = 0;
+    const auto shown = [&] { window_->SetProgress(ShownProgress(CopyProgress(blocks, total))); };
+    for (std::size_t slot = 1; slot <= 2; ++slot) {
+        const std::string target = programFolder_ + std::string(PayloadName(slot));
+        switch (file_.CopyPayload(slot, target, blocks, shown)) {
+        case CopyResult::Copied:
+            break;
+        case CopyResult::NotWritten:
+            ShowMessage(
+                window_.get(),
+                QStringLiteral("Die Datei \"%1\" kann nicht vollständig geschrieben werden.").arg(Q(target)));
+            return false;
+        case CopyResult::SourceUnreadable:
+            ShowMessage(
+                window_.get(),
+                QStringLiteral(
+                    "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt)."),
+                QStringLiteral("(Fehlercode 1-%1)").arg(kErrorUnreadableBlock));
+            return false;
+        }
+    }
+    MakeExecutable(programFolder_ + std::string(ProgramFileName()));
+#ifndef _WIN32
+    QFile icon(QStringLiteral(":/icons/car18.svg"));
+    if (icon.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = icon.readAll();
+        os_.WriteWholeFile(programFolder_ + std::string(kIconFileName),
+                           std::string_view(bytes.constData(), bytes.size()));
+    }
+#endif
+    return true;
+}
+
+std::string InstallProcedure::FirstShellFolder(const char* common, const char* own) {
+    std::string folder =
+        Trimmed(os_.ReadRegistryValue(os::RegistryRoot::LocalMachine, kShellFoldersKey, common).value_or(""));
+    if (folder.empty()) {
+        folder =
+            Trimmed(os_.ReadRegistryValue(os::RegistryRoot::CurrentUser, kShellFoldersKey, own).value_or(""));
+    }
+    return folder;
+}
+
+void InstallProcedure::MakeLaunchers() {
+#ifdef _WIN32
+    const std::string scriptName = "Shortcut.vbs";
+    const std::string script = WindowsShortcutScript(programFolder_, dataPath_);
+    const std::vector<std::string> arguments = {"//NoLogo", scriptName};
+#else
+    const std::string scriptName = "Shortcut.sh";
+    LauncherSetup launchers;
+    launchers.programFolder = programFolder_;
+    launchers.dataPath = dataPath_;
+    launchers.uninstallString = UninstallString(programFolder_, dataPath_);
+    launchers.programsFolder = FirstShellFolder("Common Programs", "Programs");
+    launchers.desktopFolder = FirstShellFolder("Common Desktop", "Desktop");
+    const std::string script = PosixShortcutScript(launchers);
+    const std::vector<std::string> arguments = {scriptName};
+#endif
+    os_.WriteWholeFile(programFolder_ + scriptName, script);
+    if (!os_.StartProcess(setup_.scriptHost, arguments, true).started) {
+        ShowNoScriptWindow(window_.get(), Q(programFolder_));
+    }
+    os_.RemoveFile(programFolder_ + scriptName);
+}
+
+void InstallProcedure::ChangeFolder() {
+    if (!AskForSpecialist(window_.get())) {
+        return;
+    }
+    const auto chosen = ChooseFolder(window_.get(), Q(programFolder_));
+    if (!chosen) {
+        return;
+    }
+    std::string folder = chosen->toStdString();
+    if (folder.empty() || folder.back() != os_.Separator()) {
+        folder += os_.Separator();
+    }
+    if (IsRootFolder(folder)) {
+        ShowMessage(window_.get(),
+                    QStringLiteral("Installations-Ordner darf nicht das Grundverzeichnis sein!"));
+        return;
+    }
+    SetProgramFolder(folder);
+}
+
+void InstallProcedure::Leave(bool launch) {
+    launch_ = launch;
+    ended_ = true;
+    loop_.quit();
+}
+
+void InstallProcedure::ErrorExit(int errorCode, int readFailures) {
+    // Nothing else may run while the message is up.
+    ended_ = true;
+    if (errorCode == kErrorAccessDenied) {
+        ShowMessage(
+            window_.get(),
+            QStringLiteral("Fehlende Zugriffsrechte auf dem Verzeichnis %1.").arg(Q(os_.CurrentFolder())));
+    } else {
+        ShowMessage(
+            window_.get(),
+            QStringLiteral(
+                "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt)."),
+            QStringLiteral("(Fehlercode %1-%2)").arg(readFailures).arg(errorCode));
+    }
+    exitCode_ = 1;
+    Leave(false);
+}
+
+} // namespace kw::installer

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "installer/core/InstallerFile.h"
+#include "installer/window/InstallerWindow.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kw::os {
+class Os;
+}
+
+namespace kw::installer {
+
+// Where the installer runs: its own file, the Windows folder for the rights test (empty where there is
+// none) and the program that runs the shortcut script.
+struct InstallerSetup {
+    std::string selfPath;
+    std::string windowsFolder;
+    std::string scriptHost;
+};
+
+// The installation from the program's start to its end, driven by the buttons of InstallerWindow.
+class InstallProcedure final : public QObject {
+    Q_OBJECT
+public:
+    InstallProcedure(os::Os& os, InstallerSetup setup);
+    ~InstallProcedure() override;
+
+    // Runs until the user leaves; then starts the installed program when asked to. The exit code.
+    int Run();
+
+    InstallerWindow* Window() const { return window_.get(); }
+    const std::string& ProgramFolder() const { return programFolder_; }
+    void SetProgramFolder(const std::string& folder);
+
+    // The steps behind the window's events.
+    void CheckReadability();
+    void Install();
+    void ChangeFolder();
+    void Leave(bool launch);
+
+signals:
+    // The window waits for the user: after the readability pass and after an installation.
+    void Ready();
+
+private:
+    bool CreateLevel(const std::string& folder);
+    // The data folder made below "Common AppData"; false when a level cannot be created.
+    bool MakeDataFolder();
+    bool CopyPayloads();
+    void MakeLaunchers();
+    void ErrorExit(int errorCode, int readFailures);
+    std::string FirstShellFolder(const char* common, const char* own);
+
+    os::Os& os_;
+    InstallerSetup setup_;
+    std::unique_ptr<InstallerWindow> window_;
+    InstallerFile file_;
+    QEventLoop loop_;
+    std::string programFolder_;
+    std::string programFilesDir_;
+    std::string dataPath_;
+    bool launch_ = false;
+    bool ended_ = false;
+    int exitCode_ = 0;
+};
+
+} // namespace kw::installer

@@ -1,0 +1,291 @@
+#include "installer/core/InstallerTrailer.h"
+#include "installer/window/InstallProcedure.h"
+#include "installer/window/InstallerDialogs.h"
+#include "installer/window/NoScriptWindow.h"
+#include "runtime/os/Os.h"
+#include "runtime/os/tests/IsolatedFolder.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace kw::installer {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QWidget* Control(InstallProcedure& procedure, const char* name) {
+    return procedure.Window()->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+class InstallerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallerTestSeam::Reset();
+        cwd_ = fs::current_path();
+        program_ = "#!/bin/sh\n" + std::string(1500, 'k');
+        template_ = "#!/bin/sh\nrm -f -- \"$1/Kilometerwart\"\n";
+        // A small installer file: an image, the two payloads and the trailer.
+        const std::string image = "IMAGE";
+        InstallerTrailer trailer;
+        trailer.FooterLine.fill(' ');
+        const std::string footer = "Testvertrieb \xA9 2014";
+        std::copy(footer.begin(), footer.end(), trailer.FooterLine.begin());
+        trailer.PayloadStart = {5, static_cast<std::int32_t>(5 + program_.size()), 0, 0, 0};
+        trailer.PayloadSize = {static_cast<std::int32_t>(program_.size()),
+                               static_cast<std::int32_t>(template_.size()), 0, 0, 0};
+        const auto bytes = EncodeTrailer(trailer);
+        installer_ = folder_.Path() + "/install_kilometerwart";
+        std::ofstream(installer_, std::ios::binary)
+            << image << program_ << template_ << std::string(bytes.begin(), bytes.end());
+    }
+    void TearDown() override {
+        fs::current_path(cwd_);
+        InstallerTestSeam::Reset();
+    }
+
+    std::string ProgramFolder() const { return folder_.Home() + "/.local/opt/Kilometerwart/"; }
+
+    // Runs the installer; each action runs in turn whenever the window waits for the user.
+    int Run(InstallerSetup setup, std::vector<std::function<void(InstallProcedure&)>> actions) {
+        InstallProcedure procedure(*system_, std::move(setup));
+        std::size_t next = 0;
+        QObject::connect(&procedure, &InstallProcedure::Ready, &procedure, [&] {
+            QTimer::singleShot(0, &procedure, [&] {
+                while (next < actions.size()) {
+                    actions[next++](procedure);
+                }
+                procedure.Leave(false);
+            });
+        });
+        return procedure.Run();
+    }
+    InstallerSetup Setup() const { return {installer_, "", "/bin/sh"}; }
+
+    kw::testing::IsolatedFolder folder_;
+    std::unique_ptr<os::Os> system_ = os::CreateSystemOs();
+    fs::path cwd_;
+    std::string program_;
+    std::string template_;
+    std::string installer_;
+};
+
+TEST_F(InstallerWindowTest, GoesFromCheckingToReadyToFinished) {
+    bool checked = false;
+    InstallProcedure procedure(*system_, Setup());
+    QObject::connect(procedure.Window(), &InstallerWindow::Opened, &procedure, [&] {
+        // Before the readability pass no button can start anything.
+        EXPECT_FALSE(Control(procedure, "startButton")->isVisible());
+        EXPECT_TRUE(Control(procedure, "progress")->isVisible());
+        checked = true;
+    });
+    QObject::connect(&procedure, &InstallProcedure::Ready, &procedure, [&] {
+        QTimer::singleShot(0, &procedure, [&] {
+            InstallerWindow* window = procedure.Window();
+            EXPECT_EQ(static_cast<QLabel*>(Control(procedure, "title"))->text(),
+                      "Installation \"Mein Kilometer-Wart\"");
+            EXPECT_EQ(static_cast<QLabel*>(Control(procedure, "footer"))->text(), "Testvertrieb © 2014");
+            EXPECT_EQ(static_cast<QLabel*>(Control(procedure, "status"))->text(),
+                      "Dateien werden auf Lesbarkeit geprüft");
+            EXPECT_EQ(static_cast<QLabel*>(Control(procedure, "intro"))->text(),
+                      "Dieses Programm installiert \"Mein Kilometer-Wart\" in den Ordner:");
+            EXPECT_EQ(static_cast<QLabel*>(Control(procedure, "programFolder"))->text(),
+                      QString::fromStdString(ProgramFolder()));
+            for (const char* name : {"checkMark", "intro", "programFolder", "buttonFrame", "startButton",
+                                     "changeButton", "endButton"}) {
+                EXPECT_TRUE(Control(procedure, name)->isVisible()) << name;
+            }
+            EXPECT_FALSE(Control(procedure, "successText")->isVisible());
+            EXPECT_TRUE(window->StartButton()->isDefault());
+
+            window->StartButton()->click();
+            EXPECT_EQ(static_cast<QLabel*>(Control(procedure, "status"))->text(), "Installationsverlauf");
+            EXPECT_EQ(static_cast<QProgressBar*>(Control(procedure, "progress"))->value(), 100);
+            for (const char* name : {"checkMark", "successFrame", "successText"}) {
+                EXPECT_TRUE(Control(procedure, name)->isVisible()) << name;
+            }
+            EXPECT_EQ(static_cast<QLabel*>(Control(procedure, "successText"))->text(),
+                      "Alle Dateien sind erfolgreich installiert!");
+            EXPECT_FALSE(window->StartButton()->isEnabled());
+            EXPECT_FALSE(window->ChangeButton()->isEnabled());
+            EXPECT_EQ(window->EndButton()->text(), "Beenden");
+            window->close(); // the close box leaves without starting the program
+        });
+    });
+    EXPECT_EQ(procedure.Run(), 0);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(ReadAll(ProgramFolder() + "Kilometerwart"), program_);
+    EXPECT_EQ(ReadAll(ProgramFolder() + "UnInst.int"), template_);
+    EXPECT_TRUE(InstallerTestSeam::Log().empty());
+}
+
+TEST_F(InstallerWindowTest, ControlsLieWhereTheLayoutPutsThem) {
+    InstallerWindow window;
+    const DialogUnits& units = window.Units();
+    EXPECT_EQ(window.size(), units.ToPixels(QSize(305, 200)));
+    EXPECT_TRUE(window.windowTitle().isEmpty());
+    struct Case {
+        const char* name;
+        QRect rect; // width or height 0: follows from the text or picture
+    };
+    const Case cases[] = {
+        {"status", {50, 60, 200, 0}},        {"checkMark", {255, 66, 0, 0}},
+        {"progress", {50, 72, 200, 10}},     {"title", {50, 10, 200, 0}},
+        {"footer", {1, 25, 300, 0}},         {"intro", {5, 130, 0, 0}},
+        {"programFolder", {5, 140, 0, 0}},   {"buttonFrame", {212, 135, 86, 60}},
+        {"startButton", {220, 140, 70, 15}}, {"changeButton", {220, 158, 70, 15}},
+        {"endButton", {220, 176, 70, 15}},   {"successFrame", {50, 90, 200, 20}},
+        {"successText", {50, 95, 200, 0}},
+    };
+    for (const Case& c : cases) {
+        const QWidget* control = window.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(control, nullptr) << c.name;
+        EXPECT_EQ(control->pos(), units.ToPixels(c.rect.topLeft())) << c.name;
+        if (c.rect.width() > 0) {
+            EXPECT_EQ(control->width(), units.XToPixels(c.rect.width())) << c.name;
+        }
+        if (c.rect.height() > 0) {
+            EXPECT_EQ(control->height(), units.YToPixels(c.rect.height())) << c.name;
+        }
+    }
+    EXPECT_EQ(window.ChangeButton()->toolTip(), "Ändert den Zielordner der Installation");
+    const auto* footer = window.findChild<QLabel*>(QStringLiteral("footer"));
+    EXPECT_EQ(footer->font().pointSize(), 10);
+    EXPECT_EQ(footer->palette().color(QPalette::WindowText), QColor(128, 128, 128));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("successText"))->palette().color(QPalette::WindowText),
+              QColor(0, 0, 255));
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(240, 240, 224));
+
+    const QString longFolder = "/" + QString(120, QLatin1Char('o')) + "/";
+    window.SetProgramFolder(longFolder);
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("programFolder"))->text(), longFolder.left(80));
+}
+
+TEST_F(InstallerWindowTest, ChangeFolderNeedsTheSpecialistAndRefusesTheRoot) {
+    const std::string chosen = folder_.Path() + "/Ziel";
+    fs::create_directory(chosen);
+    InstallerTestSeam::Arm({"Abbruch", "Bin Spezialist", "", "Bin Spezialist", "/", "Bin Spezialist",
+                            QString::fromStdString(chosen)});
+    std::vector<std::string> folders;
+    const auto change = [&folders](InstallProcedure& procedure) {
+        procedure.ChangeFolder();
+        folders.push_back(procedure.ProgramFolder());
+    };
+    Run(Setup(), {change, change, change, change});
+    const std::string standard = ProgramFolder();
+    EXPECT_EQ(folders, (std::vector<std::string>{standard, standard, standard, chosen + "/"}));
+    std::vector<QString> texts;
+    for (const auto& shown : InstallerTestSeam::Log()) {
+        texts.push_back(shown.caption.isEmpty() ? shown.text : shown.caption);
+    }
+    const QString question =
+        "Ein anderer Installationsordner darf nur vom Computer-Spezialisten gewählt werden!";
+    EXPECT_EQ(texts, (std::vector<QString>{question, question, "Installationsordner wählen", question,
+                                           "Installationsordner wählen",
+                                           "Installations-Ordner darf nicht das Grundverzeichnis sein!",
+                                           question, "Installationsordner wählen"}));
+}
+
+TEST_F(InstallerWindowTest, WithoutScriptHostTheNoticeAppearsAndTheInstallationCompletes) {
+    InstallerTestSeam::Arm();
+    InstallerSetup setup = Setup();
+    setup.scriptHost = folder_.Path() + "/kein-sh";
+    bool finished = false;
+    Run(setup, {[&finished](InstallProcedure& procedure) {
+            procedure.Install();
+            finished = procedure.Window()->EndButton()->text() == "Beenden";
+        }});
+    EXPECT_TRUE(finished);
+    ASSERT_EQ(InstallerTestSeam::Log().size(), 1u);
+    EXPECT_EQ(InstallerTestSeam::Log()[0].caption, "noScriptWindow");
+    EXPECT_EQ(InstallerTestSeam::Log()[0].text, QString::fromStdString(ProgramFolder()));
+    EXPECT_FALSE(fs::exists(ProgramFolder() + "Shortcut.sh"));
+    EXPECT_TRUE(fs::exists(folder_.Home() + "/.local/share/Nordak/Kilometerwart/Start.inf"));
+    EXPECT_FALSE(fs::exists(folder_.Home() + "/Desktop/Mein Kilometer-Wart.desktop"));
+
+    NoScriptWindow window(QString(150, QLatin1Char('p')));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("programFolder"))->text(),
+              QString(100, QLatin1Char('p')));
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains("Verknüpfung (Startsymbol) auf dem Desktop."));
+    EXPECT_TRUE(texts.contains("mit Mausrechtsklick auf die Datei \"Kilometerwart\""));
+}
+
+TEST_F(InstallerWindowTest, FailuresLeaveTheWindowReadyOrEndTheInstaller) {
+    // A data folder that cannot be made: the user is told, nothing is copied.
+    const std::string blocked = folder_.Path() + "/datei";
+    std::ofstream(blocked) << "kein Ordner";
+    system_->WriteRegistryValue(os::RegistryRoot::LocalMachine,
+                                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                "Common AppData", blocked);
+    InstallerTestSeam::Arm();
+    bool stillReady = false;
+    Run(Setup(), {[&stillReady](InstallProcedure& procedure) {
+            procedure.Install();
+            stillReady = procedure.Window()->StartButton()->isEnabled() &&
+                         procedure.Window()->EndButton()->text() == "Abbruch";
+        }});
+    EXPECT_TRUE(stillReady);
+    ASSERT_EQ(InstallerTestSeam::Log().size(), 2u);
+    EXPECT_EQ(
+        InstallerTestSeam::Log()[0].text,
+        QString::fromStdString("Der Daten-Ordner \"" + blocked + "/Nordak\" kann nicht angelegt werden."));
+    EXPECT_EQ(InstallerTestSeam::Log()[1].text,
+              QString::fromStdString("Der Daten-Ordner \"" + blocked +
+                                     "/Nordak/Kilometerwart\" kann nicht angelegt werden."));
+    EXPECT_FALSE(fs::exists(ProgramFolder() + "Kilometerwart"));
+
+    // An installer file that is not there: the error exit with its code.
+    InstallerTestSeam::Arm();
+    EXPECT_EQ(Run({folder_.Path() + "/fehlt", "", "/bin/sh"}, {}), 1);
+    ASSERT_EQ(InstallerTestSeam::Log().size(), 1u);
+    EXPECT_EQ(InstallerTestSeam::Log()[0].caption, "(Fehlercode 0-2)");
+    EXPECT_EQ(InstallerTestSeam::Log()[0].text,
+              "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt).");
+}
+
+TEST_F(InstallerWindowTest, AProgramThatCannotBeWrittenCompletelyIsNotReportedAsInstalled) {
+    // A disk that fills after 1000 bytes of a file.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    InstallerTestSeam::Arm();
+    bool finished = true;
+    Run(Setup(), {[&](InstallProcedure& procedure) {
+            rlimit small = old;
+            small.rlim_cur = 1000;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            procedure.Install();
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            finished = procedure.Window()->EndButton()->text() == "Beenden";
+        }});
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(finished);
+    ASSERT_EQ(InstallerTestSeam::Log().size(), 1u);
+    EXPECT_EQ(InstallerTestSeam::Log()[0].text,
+              QString::fromStdString("Die Datei \"" + ProgramFolder() +
+                                     "Kilometerwart\" kann nicht vollständig geschrieben werden."));
+    EXPECT_FALSE(system_->ReadRegistryValue(
+        os::RegistryRoot::LocalMachine,
+        "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart", "UnInstallString"));
+}
+
+} // namespace
+} // namespace kw::installer

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "logbook/core/TripRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kw {
+
+// What a journal entry records. The names are the texts in the file's ART column.
+enum class ChangeKind {
+    Created,           // "angelegt": a trip stored through the entry fields or the command line
+    Imported,          // "importiert": a trip stored by a CSV import
+    TakenOut,          // "entnommen": a trip taken out of the file into the entry fields
+    Changed,           // "geändert": a taken-out trip stored again with other content
+    ReturnedUnchanged, // "unverändert zurück": a taken-out trip stored again as it was
+    Deleted,           // "gelöscht": a taken-out trip cleared from the entry fields
+    Existing,          // "Bestand": a trip that was in the file when the journal began
+};
+
+std::string_view ChangeKindName(ChangeKind kind);
+std::optional<ChangeKind> ChangeKindFromName(std::string_view name);
+
+// A trip as the file stores it: numbers, and texts in UTF-8 without trailing blanks.
+struct JournalTrip {
+    std::int64_t vehicle = 0;
+    std::int64_t date = 0; // packed, see Dates.h
+    std::int64_t startKm = 0;
+    std::int64_t endKm = 0;
+    std::string text1;
+    std::string text2;
+    bool operator==(const JournalTrip&) const = default;
+};
+JournalTrip JournalTripOf(const TripRecord& record);
+TripRecord TripRecordOf(const JournalTrip& trip);
+// "Auto 1, 10.01.2014, Start-km 1000, End-km 1100, Büro"
+std::string DescribeTrip(const JournalTrip& trip);
+
+struct JournalEntry {
+    std::int64_t number = 0;    // LFDNR: 1, 2, 3 ... without gaps
+    std::string time;           // local time with its UTC offset, "2026-12-12T17:16:23+01:00"
+    std::string kind;           // ART, see ChangeKindName
+    std::int64_t reference = 0; // BEZUG: the "entnommen" entry that this entry closes, else 0
+    JournalTrip trip;
+    std::string chain; // KETTE: 64 lower-case hex digits
+};
+
+// The chain value before the first entry.
+inline constexpr std::string_view kChainStart =
+    "0000000000000000000000000000000000000000000000000000000000000000";
+
+// The trip's part of the canonical form: "AUTONR|DATUM|STARTKM|ENDKM|n:TEXT1|n:TEXT2", n being the
+// text's length in bytes. Appended to out.
+void AppendCanonicalTrip(const JournalTrip& trip, std::string& out);
+// The whole canonical form: "LFDNR|ZEITPUNKT|ART|BEZUG|" and the trip's part.
+std::string CanonicalEntry(const JournalEntry& entry);
+
+// SHA-256 (OpenSSL's libcrypto), reusable for many digests.
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    // The chain value of an entry: lower-case hex SHA-256 of previous chain value, "|", canonical form.
+    std::string Chain(std::string_view previous, std::string_view canonical);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// "XXXX-XXXX-XXXX-XXXX": the first 16 hex digits of a chain value, upper case.
+std::string CheckValueOf(std::string_view chain);
+// The 16 hex digits (lower case) of a check value as typed, with or without dashes; nothing when it
+// is not one.
+std::optional<std::string> ParseCheckValue(std::string_view text);
+
+// Now, as the journal writes it: local time with its UTC offset.
+std::string JournalTimeNow();
+// "12.12.2026 17:16" of a journal time stamp.
+std::string ShowJournalTime(std::string_view time);
+
+} // namespace kw
