@@ -11,7 +11,8 @@ namespace kw {
 const char* const kJournalCreateSql =
     "CREATE TABLE PROTOKOLL (LFDNR INTEGER PRIMARY KEY, ZEITPUNKT TEXT NOT NULL, ART TEXT NOT NULL,"
     " BEZUG INTEGER NOT NULL, AUTONR INTEGER NOT NULL, DATUM INTEGER NOT NULL, STARTKM INTEGER NOT NULL,"
-    " ENDKM INTEGER NOT NULL, TEXT1 TEXT NOT NULL, TEXT2 TEXT NOT NULL, KETTE TEXT NOT NULL);\n";
+    " ENDKM INTEGER NOT NULL, TEXT1 TEXT NOT NULL, TEXT2 TEXT NOT NULL, KETTE TEXT NOT NULL);\n"
+    "CREATE INDEX KEYBEZUG ON PROTOKOLL (BEZUG);\n";
 
 const char* const kJournalColumns =
     "LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, KETTE";
@@ -118,6 +119,7 @@ void TripJournal::Detach() {
     last_.reset();
     insert_.reset();
     get_.reset();
+    closed_.reset();
     db_ = nullptr;
     present_ = false;
     expected_ = false;
@@ -176,6 +178,26 @@ int TripJournal::Last(JournalEntry& entry) {
     }
     sqlite3_reset(statement);
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
+}
+
+int TripJournal::GetOpenTakeOut(std::int64_t number, JournalEntry& entry) {
+    if (const int error = Get(number, entry); error != keyed::kOk) {
+        return error;
+    }
+    if (entry.kind != ChangeKindName(ChangeKind::TakenOut)) {
+        return keyed::kRecordNotFound;
+    }
+    sqlite3_stmt* statement = Prepare(closed_, "SELECT 1 FROM PROTOKOLL WHERE BEZUG = ?");
+    if (statement == nullptr) {
+        return keyed::kInvalidFile;
+    }
+    sqlite3_bind_int64(statement, 1, number);
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc == SQLITE_ROW) {
+        return keyed::kRecordNotFound; // already stored again or cleared
+    }
+    return rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
 }
 
 int TripJournal::Get(std::int64_t number, JournalEntry& entry) {
