@@ -11,8 +11,7 @@ namespace kw {
 const char* const kJournalCreateSql =
     "CREATE TABLE PROTOKOLL (LFDNR INTEGER PRIMARY KEY, ZEITPUNKT TEXT NOT NULL, ART TEXT NOT NULL,"
     " BEZUG INTEGER NOT NULL, AUTONR INTEGER NOT NULL, DATUM INTEGER NOT NULL, STARTKM INTEGER NOT NULL,"
-    " ENDKM INTEGER NOT NULL, TEXT1 TEXT NOT NULL, TEXT2 TEXT NOT NULL, KETTE TEXT NOT NULL);\n"
-    "CREATE INDEX KEYBEZUG ON PROTOKOLL (BEZUG);\n";
+    " ENDKM INTEGER NOT NULL, TEXT1 TEXT NOT NULL, TEXT2 TEXT NOT NULL, KETTE TEXT NOT NULL);\n";
 
 const char* const kJournalColumns =
     "LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, KETTE";
@@ -187,7 +186,9 @@ int TripJournal::GetOpenTakeOut(std::int64_t number, JournalEntry& entry) {
     if (entry.kind != ChangeKindName(ChangeKind::TakenOut)) {
         return keyed::kRecordNotFound;
     }
-    sqlite3_stmt* statement = Prepare(closed_, "SELECT 1 FROM PROTOKOLL WHERE BEZUG = ?");
+    // Only a later entry can close it, and the take-out being closed is mostly among the newest: a
+    // search along the numbers from it needs no index of its own, which every write would pay for.
+    sqlite3_stmt* statement = Prepare(closed_, "SELECT 1 FROM PROTOKOLL WHERE LFDNR > ?1 AND BEZUG = ?1");
     if (statement == nullptr) {
         return keyed::kInvalidFile;
     }
