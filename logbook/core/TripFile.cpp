@@ -180,7 +180,7 @@ int TripFile::DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRe
 
 int TripFile::PutBack(const TripRecord& record, std::int64_t takeOut) {
     JournalEntry out;
-    if (const int error = journal_->Get(takeOut, out); error != 0) {
+    if (const int error = journal_->GetOpenTakeOut(takeOut, out); error != 0) {
         return error;
     }
     buffer_ = record;
@@ -196,7 +196,7 @@ int TripFile::PutBack(const TripRecord& record, std::int64_t takeOut) {
 
 int TripFile::Discard(std::int64_t takeOut) {
     JournalEntry out;
-    if (const int error = journal_->Get(takeOut, out); error != 0) {
+    if (const int error = journal_->GetOpenTakeOut(takeOut, out); error != 0) {
         return error;
     }
     return Journaled([&] { return journal_->Append(ChangeKind::Deleted, out.trip, takeOut); });

@@ -64,6 +64,7 @@ public:
     int DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted = nullptr,
                         std::int64_t* takeOut = nullptr);
     // Stores a taken-out trip again, as "geändert" or "unverändert zurück" of its take-out.
+    // 35 when takeOut is no take-out, or one that was closed already.
     int PutBack(const TripRecord& record, std::int64_t takeOut);
     // Records that a taken-out trip was cleared from the entry fields: it stays out of the file.
     int Discard(std::int64_t takeOut);

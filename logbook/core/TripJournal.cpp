@@ -118,6 +118,7 @@ void TripJournal::Detach() {
     last_.reset();
     insert_.reset();
     get_.reset();
+    closed_.reset();
     db_ = nullptr;
     present_ = false;
     expected_ = false;
@@ -176,6 +177,28 @@ int TripJournal::Last(JournalEntry& entry) {
     }
     sqlite3_reset(statement);
     return rc == SQLITE_ROW || rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
+}
+
+int TripJournal::GetOpenTakeOut(std::int64_t number, JournalEntry& entry) {
+    if (const int error = Get(number, entry); error != keyed::kOk) {
+        return error;
+    }
+    if (entry.kind != ChangeKindName(ChangeKind::TakenOut)) {
+        return keyed::kRecordNotFound;
+    }
+    // Only a later entry can close it, and the take-out being closed is mostly among the newest: a
+    // search along the numbers from it needs no index of its own, which every write would pay for.
+    sqlite3_stmt* statement = Prepare(closed_, "SELECT 1 FROM PROTOKOLL WHERE LFDNR > ?1 AND BEZUG = ?1");
+    if (statement == nullptr) {
+        return keyed::kInvalidFile;
+    }
+    sqlite3_bind_int64(statement, 1, number);
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc == SQLITE_ROW) {
+        return keyed::kRecordNotFound; // already stored again or cleared
+    }
+    return rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
 }
 
 int TripJournal::Get(std::int64_t number, JournalEntry& entry) {

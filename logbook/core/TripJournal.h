@@ -45,6 +45,8 @@ public:
     int Last(JournalEntry& entry);
     // The entry of that number: 0, or 35 when there is none.
     int Get(std::int64_t number, JournalEntry& entry);
+    // The "entnommen" entry of that number while no later entry closes it: 0, or 35.
+    int GetOpenTakeOut(std::int64_t number, JournalEntry& entry);
     // Every entry in order; visit returns false to stop.
     int ForEach(const std::function<bool(const JournalEntry&)>& visit);
     // The "entnommen" entries that no later entry closes: trips that left the file for the entry
@@ -70,7 +72,7 @@ private:
     std::int64_t stampSecond_ = -1;
     std::string stamp_;
     std::string canonical_; // of the entry being appended
-    Statement last_, insert_, get_;
+    Statement last_, insert_, get_, closed_;
     Sha256 sha_;
 };
 

@@ -81,8 +81,6 @@ public:
     // The open connection, for tables of the file beside the layout's (nullptr while closed). Writes
     // through it belong in a batch, so that they are stored together with the records.
     sqlite3* Connection() const { return db_; }
-    // Whether the file was opened for reading only.
-    bool IsReadOnly() const { return readOnly_; }
 
 private:
     struct StatementDeleter {

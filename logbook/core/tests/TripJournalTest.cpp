@@ -194,3 +194,25 @@ TEST_F(FileWithoutJournal, WhoseJournalWasDroppedIsNotWrittenTo) {
 
 } // namespace
 } // namespace kw
+
+namespace kw {
+namespace {
+
+TEST(TripJournal, TakeOutIsClosedOnlyOnce) {
+    test::TripFileFolder trips;
+    TripFile& file = trips.file;
+    ASSERT_EQ(file.Add(test::Trip(1, PackDate(10, 1, 2014), 1000, 1100, "Kunde")), 0);
+    TripRecord out{};
+    std::int64_t takeOut = 0;
+    ASSERT_EQ(file.DeleteByStartKm(1, 1000, &out, &takeOut), 0);
+    ASSERT_EQ(file.PutBack(out, takeOut), 0);
+    EXPECT_EQ(file.PutBack(out, takeOut), keyed::kRecordNotFound);
+    EXPECT_EQ(file.Discard(takeOut), keyed::kRecordNotFound);
+    EXPECT_EQ(file.Discard(1), keyed::kRecordNotFound); // "angelegt", no take-out
+    EXPECT_EQ(test::JournalKinds(file),
+              (std::vector<std::string>{"angelegt", "entnommen", "unverändert zurück>2"}));
+    EXPECT_TRUE(VerifyJournal(file.Journal()).intact);
+}
+
+} // namespace
+} // namespace kw
