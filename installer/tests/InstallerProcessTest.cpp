@@ -13,6 +13,8 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -151,6 +153,38 @@ TEST_F(InstallerProcess, ARunningKilometerwartMakesItRefuse) {
     ::waitpid(running, nullptr, 0);
     EXPECT_EQ(outcome.output, "Alle Anwender müssen \"Mein Kilometer Wart\" beenden!\n");
     EXPECT_EQ(ReadAll(installed), ReadAll(kProgram));
+}
+
+// The processes running the program file, by their ids.
+std::vector<pid_t> ProcessesRunning(const std::string& program) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            fs::read_symlink(entry.path() / "exe", error) == program) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+TEST_F(InstallerProcess, BeendenStartsTheInstalledProgramInItsFolder) {
+    const Outcome outcome = RunInstaller("Installation starten|Beenden");
+    EXPECT_EQ(outcome.exitCode, 0);
+    const std::string installed = ProgramFolder() + "Kilometerwart";
+    std::vector<pid_t> started;
+    for (int attempt = 0; attempt < 100 && started.empty(); ++attempt) {
+        started = ProcessesRunning(installed);
+        if (started.empty()) {
+            ::usleep(50000);
+        }
+    }
+    ASSERT_EQ(started.size(), 1u);
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(started[0]) + "/cwd", error).string() + "/",
+              ProgramFolder());
+    ::kill(started[0], SIGKILL);
 }
 
 TEST_F(InstallerProcess, ATrailerThatDoesNotFitIsRefusedBeforeAnythingIsWritten) {

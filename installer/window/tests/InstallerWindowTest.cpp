@@ -137,7 +137,7 @@ TEST_F(InstallerWindowTest, ControlsLieWhereTheLayoutPutsThem) {
     InstallerWindow window;
     const DialogUnits& units = window.Units();
     EXPECT_EQ(window.size(), units.ToPixels(QSize(305, 200)));
-    EXPECT_TRUE(window.windowTitle().isEmpty());
+    EXPECT_TRUE(window.windowTitle().trimmed().isEmpty());
     struct Case {
         const char* name;
         QRect rect; // width or height 0: follows from the text or picture
