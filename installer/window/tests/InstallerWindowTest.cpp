@@ -228,6 +228,21 @@ TEST_F(InstallerWindowTest, WithoutScriptHostTheNoticeAppearsAndTheInstallationC
     EXPECT_TRUE(texts.contains("mit Mausrechtsklick auf die Datei \"Kilometerwart\""));
 }
 
+TEST_F(InstallerWindowTest, WithoutDataFolderTheProgramFolderTakesItsPlace) {
+    system_->WriteRegistryValue(os::RegistryRoot::LocalMachine,
+                                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                "Common AppData", "   ");
+    Run(Setup(), {[](InstallProcedure& procedure) { procedure.Install(); }});
+    EXPECT_TRUE(fs::exists(ProgramFolder() + "Start.inf"));
+    EXPECT_FALSE(fs::exists(folder_.Home() + "/.local/share/Nordak"));
+    EXPECT_EQ(system_->ReadRegistryValue(os::RegistryRoot::LocalMachine,
+                                         "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart",
+                                         "UnInstallString"),
+              ProgramFolder() + "Kilometerwart /UnInstall Path1=" + ProgramFolder() + " Path2=" + ProgramFolder());
+    EXPECT_NE(ReadAll(folder_.Home() + "/Desktop/Mein Kilometer-Wart.desktop").find("Path2=" + ProgramFolder() + "\n"),
+              std::string::npos);
+}
+
 TEST_F(InstallerWindowTest, FailuresLeaveTheWindowReadyOrEndTheInstaller) {
     // A data folder that cannot be made: the user is told, nothing is copied.
     const std::string blocked = folder_.Path() + "/datei";
