@@ -3,6 +3,7 @@
 #include "logbook/core/Parameters.h"
 #include "logbook/core/Startup.h"
 #include "logbook/core/window/LogbookWindow.h"
+#include "logbook/uninstall/window/WinUninstall.h"
 #include "logbook/windows/NoticeWindow.h"
 #include "runtime/os/Os.h"
 #include "runtime/window/Keyboard.h"
@@ -35,8 +36,10 @@ int RunProgram() {
     const auto system = os::CreateSystemOs();
     NoticeWindowPresenter notices;
     StartupResult start = StartLogbook(*system, notices);
+    if (start.outcome == StartupOutcome::Uninstall) {
+        return RunUninstall(*system, start.commandTail);
+    }
     if (start.outcome != StartupOutcome::Run) {
-        // StartupOutcome::Uninstall: the uninstall mode is not part of this program yet.
         return 0;
     }
     Parameters parameters;

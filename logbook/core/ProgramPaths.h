@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstddef>
+#include "logbook/core/base/CommandLine.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,15 +10,6 @@ namespace kw {
 namespace os {
 class Os;
 }
-
-// The first count characters of a UTF-8 text (the whole text when it is shorter).
-std::string_view FirstCharacters(std::string_view text, std::size_t count);
-
-// The command line after the program name, without the blanks that separate them.
-std::string_view CommandTail(std::string_view commandLine);
-
-// "/UnInstall", exactly so written, within the first 200 characters of the command tail.
-bool HasUninstallSwitch(std::string_view commandTail);
 
 // Portable mode: in the upper-cased first 200 characters of the command line, "USB" directly before the
 // first ".EXE"; on POSIX also a program file name without extension that ends in "USB".

@@ -85,8 +85,4 @@ StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::func
     return result;
 }
 
-std::unique_ptr<os::FileLock> CanOpenForWriting(const std::string& name) {
-    return os::LockForWriting(std::string(FirstCharacters(name, 249))).lock;
-}
-
 } // namespace kw

@@ -3,6 +3,7 @@
 #include "logbook/core/Notice.h"
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/core/TripFile.h"
+#include "logbook/core/base/WriteAccess.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,10 +40,5 @@ int CurrentYear();
 // marker, the trip file (refusing a second running copy, creating a missing file) and the year.
 StartupResult StartLogbook(os::Os& os, NoticePresenter& notices,
                            const std::function<int()>& currentYear = CurrentYear);
-
-// Opens the existing file for writing, letting others read but not write; the open handle while it
-// is held, nothing when the file is missing, not writable or held by another process. The name counts
-// with at most 249 characters.
-std::unique_ptr<os::FileLock> CanOpenForWriting(const std::string& name);
 
 } // namespace kw

@@ -27,17 +27,18 @@ std::string_view WindowsUninstallTemplate() {
     return text;
 }
 
-// Deletes exactly what the program and the installer put there, each path quoted, so that no folder
-// value can widen a pattern to a whole tree. Both folders are removed only when empty.
+// Deletes exactly what the program and the installer put there: every path is quoted, and the only
+// patterns are the side files of the two data files, so no folder value can widen a deletion to a whole
+// tree. Both folders are removed only when empty. Refuses folders that are not absolute or are "/".
 std::string_view PosixUninstallTemplate() {
     static constexpr std::string_view text =
         "#!/bin/sh\n"
         "# Removes Mein Kilometer-Wart: $1 is the program folder, $2 the data folder.\n"
-        "[ -n \"$1\" ] && [ -n \"$2\" ] && [ \"$1\" != / ] && [ \"$2\" != / ] || exit 1\n"
-        "rm -f -- \"$2/Kilometerwart.dat\" \"$2/Kilometerwart.dat-wal\" \"$2/Kilometerwart.dat-shm\" "
-        "\"$2/Kilometerwart.dat-journal\" \"$2/Kilometerwart.dat-new\" \"$2/Para.dat\" "
-        "\"$2/Para.dat-journal\"\n"
-        "rm -f -- \"$1/Kilometerwart\" \"$1/UnInst.int\" \"$1/Kilometerwart.png\" \"$1/Kilometerwart.svg\"\n"
+        "case \"$1\" in /?*) ;; *) exit 1 ;; esac\n"
+        "case \"$2\" in /?*) ;; *) exit 1 ;; esac\n"
+        "rm -f -- \"$2/Kilometerwart.dat\" \"$2\"/Kilometerwart.dat-* \"$2/Para.dat\" \"$2\"/Para.dat-* "
+        "\"$2/Start.inf\"\n"
+        "rm -f -- \"$1/Kilometerwart\" \"$1/UnInst.int\" \"$1/Kilometerwart.svg\" \"$1/Shortcut.sh\"\n"
         "cd /\n"
         "rmdir -- \"$1\" 2>/dev/null\n"
         "rmdir -- \"$2\" 2>/dev/null\n"
@@ -48,7 +49,9 @@ std::string_view PosixUninstallTemplate() {
         "echo '***                                        ***'\n"
         "echo '**********************************************'\n"
         "echo '**********************************************'\n"
-        "rm -f -- \"$0\"\n";
+        "rm -f -- \"$0\"\n"
+        "rmdir -- \"${0%/*}\" 2>/dev/null\n"
+        "exit 0\n";
     return text;
 }
 

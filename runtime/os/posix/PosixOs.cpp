@@ -177,8 +177,17 @@ ProcessResult PosixOs::StartProcess(const std::string& program, const std::vecto
 
     ProcessResult result;
     pid_t pid = 0;
+    // A program we do not wait for gets a session of its own, so that it outlives us undisturbed: the
+    // end of our session or a signal to our process group does not reach it.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    if (!wait) {
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
     // A program named without a folder is looked up in PATH, as Windows looks it up in its search path.
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = ::posix_spawnp(&pid, program.c_str(), nullptr, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         return result;
     }
     result.started = true;

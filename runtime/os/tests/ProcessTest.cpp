@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kw::os {
 namespace {
@@ -60,6 +61,23 @@ TEST(Process, StartWithoutWaitingReturnsWhileTheProgramRuns) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line, "fertig");
+}
+
+TEST(Process, StartedWithoutWaitingRunsInASessionOfItsOwn) {
+    testing::IsolatedFolder folder;
+    const std::string fifo = folder.Path() + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Field 6 of /proc/PID/stat is the session.
+    const auto result = CreateSystemOs()->StartProcess(
+        "/bin/sh", {"-c", "read -r a b c d e s rest < /proc/$$/stat; echo \"$$ $s\" > \"$1\"", "sh", fifo},
+        false);
+    ASSERT_TRUE(result.started);
+    std::ifstream in(fifo);
+    pid_t pid = 0;
+    pid_t session = 0;
+    in >> pid >> session;
+    EXPECT_EQ(session, pid);
+    EXPECT_NE(session, ::getsid(0));
 }
 
 struct JoinCase {

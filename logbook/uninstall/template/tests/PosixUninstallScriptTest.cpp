@@ -1,0 +1,122 @@
+#include "logbook/uninstall/template/UninstallTemplate.h"
+#include "runtime/os/Os.h"
+#include "runtime/os/tests/IsolatedFolder.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+namespace kw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file and folder below root, as paths relative to it.
+std::set<std::string> Listing(const fs::path& root) {
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        entries.insert(fs::relative(entry.path(), root).string());
+    }
+    return entries;
+}
+
+void Touch(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The script as the uninstall mode starts it: a copy of its own, run by /bin/sh with the two folders.
+int RunScript(const fs::path& root, const std::string& programFolder, const std::string& dataFolder) {
+    const fs::path script = root / "tmp" / "UnInst.sh";
+    fs::create_directories(script.parent_path());
+    std::ofstream(script, std::ios::binary) << PosixUninstallTemplate();
+    return os::CreateSystemOs()
+        ->StartProcess("/bin/sh",
+                       {"-c", "/bin/sh \"$0\" \"$1\" \"$2\" > \"$3\"", script.string(), programFolder,
+                        dataFolder, (root / "out.txt").string()},
+                       true)
+        .exitCode;
+}
+
+class PosixUninstallScript : public ::testing::Test {
+protected:
+    void Install(const fs::path& program, const fs::path& data) {
+        for (const char* name : {"Kilometerwart", "UnInst.int", "Kilometerwart.svg"}) {
+            Touch(program / name);
+        }
+        for (const char* name : {"Kilometerwart.dat", "Kilometerwart.dat-wal", "Kilometerwart.dat-shm",
+                                 "Para.dat", "Para.dat-journal", "Start.inf"}) {
+            Touch(data / name);
+        }
+    }
+
+    testing::IsolatedFolder folder;
+    fs::path root = folder.Path();
+};
+
+TEST_F(PosixUninstallScript, RemovesWhatWasInstalledAndKeepsWhatIsNotOurs) {
+    const fs::path program = root / "opt" / "Mein Programm *" / "Kilometerwart";
+    const fs::path data = root / "share" / "Nordak" / "Kilometer Wart";
+    Install(program, data);
+    Touch(data / "notizen.txt");
+    Touch(data / "Notizen.dat"); // what Windows' *.d* would take, but not ours
+    Touch(program.parent_path() / "Kilometerwart.dat");
+    Touch(root / "Kilometerwart");
+
+    ASSERT_EQ(RunScript(root, program.string(), data.string()), 0);
+
+    EXPECT_FALSE(fs::exists(program));
+    EXPECT_EQ(Listing(data), (std::set<std::string>{"Notizen.dat", "notizen.txt"}));
+    EXPECT_TRUE(fs::exists(program.parent_path() / "Kilometerwart.dat"));
+    EXPECT_TRUE(fs::exists(root / "Kilometerwart"));
+    EXPECT_FALSE(fs::exists(root / "tmp"));
+    const std::string stars(46, '*');
+    const std::string blank = "***" + std::string(40, ' ') + "***";
+    EXPECT_EQ(ReadText(root / "out.txt"), stars + "\n" + stars + "\n" + blank +
+                                              "\n***      Deinstallation abgeschlossen      ***\n" + blank +
+                                              "\n" + stars + "\n" + stars + "\n");
+}
+
+TEST_F(PosixUninstallScript, RemovesTheDataFolderWhenEmptyAndLeavesNordak) {
+    const fs::path program = root / "opt" / "Kilometerwart";
+    const fs::path data = root / "share" / "Nordak" / "Kilometerwart";
+    Install(program, data);
+
+    ASSERT_EQ(RunScript(root, program.string(), data.string()), 0);
+
+    // The script's own folder goes with it.
+    EXPECT_EQ(Listing(root), (std::set<std::string>{"home", "opt", "out.txt", "share", "share/Nordak"}));
+}
+
+TEST_F(PosixUninstallScript, RefusesFoldersThatAreNotAbsoluteOrTheRoot) {
+    const fs::path program = root / "opt" / "Kilometerwart";
+    const fs::path data = root / "share" / "Nordak" / "Kilometerwart";
+    Install(program, data);
+    const fs::path saved = fs::current_path();
+    fs::current_path(root / "opt"); // a relative folder would name the program folder from here
+    auto before = Listing(root);
+    before.insert({"tmp", "tmp/UnInst.sh"});
+    for (const auto& [p, d] :
+         std::vector<std::pair<std::string, std::string>>{{"", data.string()},
+                                                          {program.string(), ""},
+                                                          {"/", data.string()},
+                                                          {program.string(), "/"},
+                                                          {"Kilometerwart", data.string()}}) {
+        EXPECT_EQ(RunScript(root, p, d), 1) << "'" << p << "' '" << d << "'";
+    }
+    fs::current_path(saved);
+    fs::remove(root / "out.txt");
+    EXPECT_EQ(Listing(root), before);
+}
+
+} // namespace
+} // namespace kw
