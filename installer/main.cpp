@@ -2,13 +2,11 @@
 #include "installer/window/InstallProcedure.h"
 #include "installer/window/InstallerDialogs.h"
 #include "runtime/os/Os.h"
+#include "runtime/window/GermanQtTexts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -71,11 +69,7 @@ void DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    kw::InstallGermanQtTexts();
     const auto system = kw::os::CreateSystemOs();
 #ifdef _WIN32
     const std::string scriptHost = "WScript";
