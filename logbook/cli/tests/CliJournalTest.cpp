@@ -18,20 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
+using test::CommandOutput;
 
 constexpr char kProgram[] = KW_CLI_PROGRAM;
-
-std::string CommandOutput(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-            output.append(buffer, n);
-        }
-        ::pclose(pipe);
-    }
-    return output;
-}
 
 TripRecord Trip(std::uint32_t date, std::int32_t startKm, std::int32_t endKm, std::string_view text1) {
     TripRecord trip;

@@ -1,5 +1,6 @@
 #include "logbook/cli/tests/CliProcess.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
@@ -55,6 +56,18 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
     outcome.out = ReadAll(outPath);
     outcome.err = ReadAll(errPath);
     return outcome;
+}
+
+std::string CommandOutput(const std::string& command) {
+    std::string output;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
+            output.append(buffer, n);
+        }
+        ::pclose(pipe);
+    }
+    return output;
 }
 
 } // namespace kw::cli::test

@@ -17,4 +17,7 @@ struct Outcome {
 Outcome RunProgram(const std::string& program, const std::vector<std::string>& args,
                    const std::string& scratchFolder, const std::string& cwd = {}, bool unprivileged = false);
 
+// The output of a command run through the shell; empty when it could not run.
+std::string CommandOutput(const std::string& command);
+
 } // namespace kw::cli::test

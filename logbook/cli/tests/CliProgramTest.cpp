@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
+using test::CommandOutput;
 using test::kProgram;
 
 class AnswerOk final : public NoticePresenter {
@@ -35,19 +36,6 @@ int CountTrips(const std::string& tripFile, std::int16_t vehicle, int year) {
     int count = 0;
     file.ForEachTripOfYear(vehicle, year, [&count](const TripRecord&) { ++count; });
     return count;
-}
-
-// The output of a command run through the shell; empty when it could not run.
-std::string CommandOutput(const std::string& command) {
-    std::string output;
-    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-            output.append(buffer, n);
-        }
-        ::pclose(pipe);
-    }
-    return output;
 }
 
 // The line with its runs of blanks made single blanks, without blanks at either end.
