@@ -105,4 +105,15 @@ std::optional<std::uint32_t> ParseDate(std::string_view text, int yearWhenMissin
     return CalendarDate(day, month, YearValue(yearPart));
 }
 
+std::tm LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return local;
+}
+
 } // namespace kw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,8 @@ std::string FormatDate(std::uint32_t date);
 // with a year at hand "d.m." or "d.m". Two-digit years mean 1980 to 2079. Nothing for text that is
 // not a real calendar date, or that names no year when yearWhenMissing is 0.
 std::optional<std::uint32_t> ParseDate(std::string_view text, int yearWhenMissing = 0);
+
+// The calendar time now, local time.
+std::tm LocalTimeNow();
 
 } // namespace kw

@@ -1,5 +1,6 @@
 #include "logbook/core/Startup.h"
 
+#include "logbook/core/Dates.h"
 #include "logbook/core/FileErrors.h"
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/os/FileLock.h"
@@ -75,13 +76,7 @@ bool OpenTripFile(os::Os& os, NoticePresenter& notices, StartupResult& result) {
 } // namespace
 
 int CurrentYear() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = LocalTimeNow();
     return local.tm_year + 1900;
 }
 
