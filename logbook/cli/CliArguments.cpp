@@ -231,8 +231,8 @@ std::string HelpText(Command command) {
                "Hilfe zu einem Befehl: kilometerwart-cli BEFEHL --help\n"
                "\n"
                "Rückgabewert: 0 alles gespeichert oder geschrieben, 1 eine Fahrt abgewiesen (verify: das\n"
-               "Fahrtenbuch wurde verändert),\n"
-               "2 falsche Argumente oder eine Datei, die nicht gelesen oder geschrieben werden kann.\n";
+               "Fahrtenbuch wurde verändert), 2 falsche Argumente oder eine Datei, die nicht gelesen oder\n"
+               "geschrieben werden kann.\n";
         break;
     case Command::List:
         text = "Aufruf: kilometerwart-cli list --vehicle N --year JJJJ\n"
