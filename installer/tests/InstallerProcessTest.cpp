@@ -13,6 +13,8 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -25,6 +27,7 @@ constexpr char kInstaller[] = KW_INSTALLER_FILE;
 constexpr char kImage[] = KW_INSTALLER_IMAGE;
 constexpr char kProgram[] = KW_PROGRAM_FILE;
 constexpr char kTemplate[] = KW_UNINSTALL_TEMPLATE_FILE;
+constexpr char kAnsweredProgram[] = KW_ANSWERED_PROGRAM;
 constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
 
 std::string ReadAll(const std::string& path) {
@@ -151,6 +154,64 @@ TEST_F(InstallerProcess, ARunningKilometerwartMakesItRefuse) {
     ::waitpid(running, nullptr, 0);
     EXPECT_EQ(outcome.output, "Alle Anwender müssen \"Mein Kilometer Wart\" beenden!\n");
     EXPECT_EQ(ReadAll(installed), ReadAll(kProgram));
+}
+
+TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButNordak) {
+    ASSERT_EQ(RunInstaller("Installation starten|Schließen").exitCode, 0);
+    const auto uninstall = HiveValue("UnInstallString");
+    ASSERT_TRUE(uninstall.has_value());
+    // The installed program, built so that its uninstall question is answered "OK".
+    const std::string installed = ProgramFolder() + "Kilometerwart";
+    fs::copy_file(kAnsweredProgram, installed, fs::copy_options::overwrite_existing);
+
+    const std::string command = "cd " + ShellQuoted(folder_.Path()) +
+                                " && KW_ANSWER_UNINSTALL=OK timeout 120 " + *uninstall + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    // The uninstall script runs on after the program has ended; it removes the data folder last.
+    for (int attempt = 0; attempt < 200 && (fs::exists(ProgramFolder()) || fs::exists(DataFolder()));
+         ++attempt) {
+        ::usleep(50000);
+    }
+    EXPECT_FALSE(fs::exists(ProgramFolder()));
+    EXPECT_FALSE(fs::exists(DataFolder()));
+    EXPECT_TRUE(fs::is_directory(Home() + "/.local/share/Nordak"));
+    EXPECT_FALSE(fs::exists(MenuLauncher()));
+    EXPECT_FALSE(fs::exists(DesktopLauncher()));
+    EXPECT_FALSE(HiveValue("UnInstallString").has_value());
+    EXPECT_FALSE(HiveValue("DisplayName").has_value());
+}
+
+// The processes running the program file, by their ids.
+std::vector<pid_t> ProcessesRunning(const std::string& program) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") == std::string::npos &&
+            fs::read_symlink(entry.path() / "exe", error) == program) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+TEST_F(InstallerProcess, BeendenStartsTheInstalledProgramInItsFolder) {
+    const Outcome outcome = RunInstaller("Installation starten|Beenden");
+    EXPECT_EQ(outcome.exitCode, 0);
+    const std::string installed = ProgramFolder() + "Kilometerwart";
+    std::vector<pid_t> started;
+    for (int attempt = 0; attempt < 100 && started.empty(); ++attempt) {
+        started = ProcessesRunning(installed);
+        if (started.empty()) {
+            ::usleep(50000);
+        }
+    }
+    ASSERT_EQ(started.size(), 1u);
+    std::error_code error;
+    EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(started[0]) + "/cwd", error).string() + "/",
+              ProgramFolder());
+    ::kill(started[0], SIGKILL);
 }
 
 TEST_F(InstallerProcess, ATrailerThatDoesNotFitIsRefusedBeforeAnythingIsWritten) {

@@ -51,7 +51,8 @@ InstallerWindow::InstallerWindow()
       units_(ArialOf(12)) {
     setObjectName(QStringLiteral("installerWindow"));
     setFont(ArialOf(12));
-    setWindowTitle(QString());
+    // No caption; an empty title would make the window system show the program's name instead.
+    setWindowTitle(QStringLiteral(" "));
     setWindowIcon(QIcon(QStringLiteral(":/icons/car18.svg")));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBackground);

@@ -13,6 +13,7 @@ namespace kw::installer {
 NoScriptWindow::NoScriptWindow(const QString& programFolder, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("noScriptWindow"));
+    setWindowTitle(QStringLiteral(" ")); // no caption, not even the program's name
     const QFont font(QStringLiteral("Arial"), 10);
     setFont(font);
     const DialogUnits units(font);

@@ -137,7 +137,7 @@ TEST_F(InstallerWindowTest, ControlsLieWhereTheLayoutPutsThem) {
     InstallerWindow window;
     const DialogUnits& units = window.Units();
     EXPECT_EQ(window.size(), units.ToPixels(QSize(305, 200)));
-    EXPECT_TRUE(window.windowTitle().isEmpty());
+    EXPECT_TRUE(window.windowTitle().trimmed().isEmpty());
     struct Case {
         const char* name;
         QRect rect; // width or height 0: follows from the text or picture
@@ -228,6 +228,23 @@ TEST_F(InstallerWindowTest, WithoutScriptHostTheNoticeAppearsAndTheInstallationC
     EXPECT_TRUE(texts.contains("mit Mausrechtsklick auf die Datei \"Kilometerwart\""));
 }
 
+TEST_F(InstallerWindowTest, WithoutDataFolderTheProgramFolderTakesItsPlace) {
+    system_->WriteRegistryValue(os::RegistryRoot::LocalMachine,
+                                "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                                "Common AppData", "   ");
+    Run(Setup(), {[](InstallProcedure& procedure) { procedure.Install(); }});
+    EXPECT_TRUE(fs::exists(ProgramFolder() + "Start.inf"));
+    EXPECT_FALSE(fs::exists(folder_.Home() + "/.local/share/Nordak"));
+    EXPECT_EQ(
+        system_->ReadRegistryValue(os::RegistryRoot::LocalMachine,
+                                   "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart",
+                                   "UnInstallString"),
+        ProgramFolder() + "Kilometerwart /UnInstall Path1=" + ProgramFolder() + " Path2=" + ProgramFolder());
+    EXPECT_NE(ReadAll(folder_.Home() + "/Desktop/Mein Kilometer-Wart.desktop")
+                  .find("Path2=" + ProgramFolder() + "\n"),
+              std::string::npos);
+}
+
 TEST_F(InstallerWindowTest, FailuresLeaveTheWindowReadyOrEndTheInstaller) {
     // A data folder that cannot be made: the user is told, nothing is copied.
     const std::string blocked = folder_.Path() + "/datei";
@@ -252,13 +269,28 @@ TEST_F(InstallerWindowTest, FailuresLeaveTheWindowReadyOrEndTheInstaller) {
                                      "/Nordak/Kilometerwart\" kann nicht angelegt werden."));
     EXPECT_FALSE(fs::exists(ProgramFolder() + "Kilometerwart"));
 
-    // An installer file that is not there: the error exit with its code.
-    InstallerTestSeam::Arm();
-    EXPECT_EQ(Run({folder_.Path() + "/fehlt", "", "/bin/sh"}, {}), 1);
-    ASSERT_EQ(InstallerTestSeam::Log().size(), 1u);
-    EXPECT_EQ(InstallerTestSeam::Log()[0].caption, "(Fehlercode 0-2)");
-    EXPECT_EQ(InstallerTestSeam::Log()[0].text,
-              "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt).");
+    // An installer file that is not there, or too short to hold a trailer: the error exit with its code,
+    // before anything is written.
+    const std::string shortFile = folder_.Path() + "/kurz";
+    std::ofstream(shortFile) << std::string(119, 'x');
+    const struct {
+        std::string selfPath;
+        QString caption;
+    } exits[] = {{folder_.Path() + "/fehlt", "(Fehlercode 0-2)"}, {shortFile, "(Fehlercode 0-13)"}};
+    const auto entries = [this] {
+        const fs::recursive_directory_iterator all(folder_.Home());
+        return std::distance(fs::begin(all), fs::end(all));
+    };
+    const auto before = entries();
+    for (const auto& exit : exits) {
+        InstallerTestSeam::Arm();
+        EXPECT_EQ(Run({exit.selfPath, "", "/bin/sh"}, {}), 1);
+        ASSERT_EQ(InstallerTestSeam::Log().size(), 1u);
+        EXPECT_EQ(InstallerTestSeam::Log()[0].caption, exit.caption);
+        EXPECT_EQ(InstallerTestSeam::Log()[0].text,
+                  "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt).");
+    }
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(InstallerWindowTest, AProgramThatCannotBeWrittenCompletelyIsNotReportedAsInstalled) {
