@@ -32,16 +32,26 @@ kw_test_windows() {
     export WINEPREFIX="$prefix/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
     unset DISPLAY WAYLAND_DISPLAY
     timeout -k 10 300 wineboot --init >/dev/null 2>&1 || { echo "wine lässt sich nicht starten" >&2; exit 1; }
-    local failed=0 program
+    local failed=0 program output passed=0 broken=0 count
+    output=$(mktemp)
     while IFS= read -r program; do
       echo "== wine $(basename "$program")"
       # --gtest_brief: only failures and the closing count.
       if ! (cd "$(dirname "$program")" &&
-            timeout -k 10 "$KW_WINE_TIMEOUT" wine "$(basename "$program")" --gtest_brief=1 2>&1); then
+            timeout -k 10 "$KW_WINE_TIMEOUT" wine "$(basename "$program")" --gtest_brief=1) >"$output" 2>&1; then
         echo "FEHLGESCHLAGEN unter wine: $program" >&2
         failed=1
+        # A program that hung or crashed gave no count of its own.
+        grep -q '^\[  FAILED  \] [0-9]* test' "$output" || broken=$((broken + 1))
       fi
+      cat "$output"
+      count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$output")
+      passed=$((passed + ${count:-0}))
+      count=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$output")
+      broken=$((broken + ${count:-0}))
     done < <(find "$dir" -name '*_tests.exe' -not -path '*/googletest/*' | sort)
+    rm -f "$output"
+    echo "wine: $passed passed, $broken failed"
     timeout -k 5 60 wineserver -k >/dev/null 2>&1 || true
     exit $failed
   ) || status=$?

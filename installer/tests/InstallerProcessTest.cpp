@@ -168,8 +168,9 @@ TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButNordak) {
                                 " && KW_ANSWER_UNINSTALL=OK timeout 120 " + *uninstall + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
-    // The uninstall script runs on after the program has ended.
-    for (int attempt = 0; attempt < 200 && fs::exists(ProgramFolder()); ++attempt) {
+    // The uninstall script runs on after the program has ended; it removes the data folder last.
+    for (int attempt = 0; attempt < 200 && (fs::exists(ProgramFolder()) || fs::exists(DataFolder()));
+         ++attempt) {
         ::usleep(50000);
     }
     EXPECT_FALSE(fs::exists(ProgramFolder()));

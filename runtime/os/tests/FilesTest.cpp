@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace kw::os {
 namespace {
@@ -73,6 +74,44 @@ TEST_F(Files, FoldersAreCreatedWithParentsAndRemovedWhenEmpty) {
     EXPECT_TRUE(os->RemoveFolder(deep));
     EXPECT_FALSE(os->FolderExists(deep));
     EXPECT_TRUE(os->FolderExists(Path("Nordak")));
+}
+
+// Names with umlauts, the euro sign and blanks: UTF-8 in, the same name on disk.
+TEST_F(Files, NamesOutsideAsciiAreStoredAsTheyAre) {
+    const std::string folderName = "M\xC3\xBCller & S\xC3\xB6hne";
+    const std::string fileName = "Fahrten K\xC3\xB6ln \xE2\x82\xAC.dat";
+    const std::string inner = Path(folderName);
+    ASSERT_TRUE(os->CreateFolder(inner + "/Stra\xC3\x9F"
+                                         "e"));
+    ASSERT_TRUE(os->WriteWholeFile(inner + "/" + fileName, "Fahrt"));
+    EXPECT_TRUE(os->FileExists(inner + "/" + fileName));
+    EXPECT_EQ(os->FileSize(inner + "/" + fileName), 5);
+    ASSERT_TRUE(os->CopyFileTo(inner + "/" + fileName, inner + "/Kopie \xC3\xA4.dat"));
+
+    std::set<std::string> names;
+    const auto asUtf8 = [](const fs::path& path) {
+        const std::u8string text = path.filename().u8string();
+        return std::string(text.begin(), text.end());
+    };
+    for (const auto& entry : fs::directory_iterator(
+             fs::path(folder.Path()) / fs::path(std::u8string(folderName.begin(), folderName.end())))) {
+        names.insert(asUtf8(entry.path()));
+    }
+    EXPECT_EQ(names, (std::set<std::string>{fileName, "Kopie \xC3\xA4.dat",
+                                            "Stra\xC3\x9F"
+                                            "e"}));
+
+    const std::string before = os->CurrentFolder();
+    ASSERT_TRUE(os->SetCurrentFolder(inner));
+    const std::string current = os->CurrentFolder();
+    EXPECT_EQ(current.substr(current.size() - folderName.size()), folderName);
+    EXPECT_EQ(os->ReadWholeFile(fileName), "Fahrt");
+    ASSERT_TRUE(os->SetCurrentFolder(before));
+
+    EXPECT_TRUE(os->RemoveFile(inner + "/" + fileName));
+    EXPECT_TRUE(os->RemoveFolder(inner + "/Stra\xC3\x9F"
+                                         "e"));
+    EXPECT_FALSE(os->FileExists(inner + "/" + fileName));
 }
 
 TEST_F(Files, CurrentFolderCanBeChangedAndRead) {
