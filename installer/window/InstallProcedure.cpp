@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <utility>
 
 namespace kw::installer {
 namespace {
@@ -236,7 +237,11 @@ std::string InstallProcedure::FirstShellFolder(const char* common, const char* o
 void InstallProcedure::MakeLaunchers() {
 #ifdef _WIN32
     const std::string scriptName = "Shortcut.vbs";
-    const std::string script = WindowsShortcutScript(programFolder_, dataPath_);
+    // The script host reads a script in the ANSI code page: folders with umlauts must arrive so.
+    std::string script = WindowsShortcutScript(programFolder_, dataPath_);
+    if (std::string ansi; keyed::Utf8ToCp1252(script, ansi)) {
+        script = std::move(ansi);
+    }
     const std::vector<std::string> arguments = {"//NoLogo", scriptName};
 #else
     const std::string scriptName = "Shortcut.sh";
