@@ -86,10 +86,27 @@ std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehic
     int ignored = 0;
     int& searchError = error != nullptr ? *error : ignored;
     searchError = 0;
-    const std::optional<TripRecord> before = file.TripBefore(vehicle, entry.STARTKM);
-    if (!before && SearchFailed(file.Error())) {
-        searchError = file.Error();
-        return SearchNotice(searchError);
+    // The trip with the largest start km below the new end km is looked for first, where it matters:
+    // when it starts no later than the new trip, it is also the trip just below, and that search is
+    // saved (every trip of an import runs through here).
+    const bool longTrip = entry.ENDKM - entry.STARTKM >= 2;
+    std::optional<TripRecord> inside;
+    if (longTrip) {
+        inside = file.TripBefore(vehicle, entry.ENDKM - 1);
+        if (!inside && SearchFailed(file.Error())) {
+            searchError = file.Error();
+            return SearchNotice(searchError);
+        }
+    }
+    std::optional<TripRecord> before;
+    if (longTrip && (!inside || inside->STARTKM <= entry.STARTKM)) {
+        before = inside;
+    } else {
+        before = file.TripBefore(vehicle, entry.STARTKM);
+        if (!before && SearchFailed(file.Error())) {
+            searchError = file.Error();
+            return SearchNotice(searchError);
+        }
     }
     if (before) {
         if (before->ENDKM > entry.STARTKM) {
@@ -122,16 +139,9 @@ std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehic
     }
     // The trips just below and just above fit; one lying wholly inside the new trip would still make
     // the readings contradict each other (and the private kilometres negative).
-    if (entry.ENDKM - entry.STARTKM >= 2) {
-        const std::optional<TripRecord> inside = file.TripBefore(vehicle, entry.ENDKM - 1);
-        if (!inside && SearchFailed(file.Error())) {
-            searchError = file.Error();
-            return SearchNotice(searchError);
-        }
-        if (inside && inside->STARTKM > entry.STARTKM) {
-            return TripNotice(kKmWrong,
-                              "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *inside);
-        }
+    if (inside && inside->STARTKM > entry.STARTKM) {
+        return TripNotice(kKmWrong,
+                          "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *inside);
     }
     return std::nullopt;
 }

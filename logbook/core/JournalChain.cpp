@@ -19,14 +19,13 @@ namespace {
 constexpr std::array<std::string_view, 7> kKindNames = {
     "angelegt", "importiert", "entnommen", "geändert", "unverändert zurück", "gelöscht", "Bestand"};
 
-std::string StoredText(const char* field, std::size_t size) {
+void AssignStoredText(const char* field, std::size_t size, std::string& utf8) {
     std::size_t length = size;
     while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == '\0')) {
         --length;
     }
-    std::string utf8;
+    utf8.clear();
     keyed::AppendCp1252AsUtf8({field, length}, utf8);
-    return utf8;
 }
 
 void AppendText(const std::string& text, std::string& out) {
@@ -57,12 +56,18 @@ std::optional<ChangeKind> ChangeKindFromName(std::string_view name) {
 }
 
 JournalTrip JournalTripOf(const TripRecord& record) {
-    return JournalTrip{record.AUTONR,
-                       record.DATUM,
-                       record.STARTKM,
-                       record.ENDKM,
-                       StoredText(record.TEXT1, sizeof record.TEXT1),
-                       StoredText(record.TEXT2, sizeof record.TEXT2)};
+    JournalTrip trip;
+    AssignJournalTrip(record, trip);
+    return trip;
+}
+
+void AssignJournalTrip(const TripRecord& record, JournalTrip& trip) {
+    trip.vehicle = record.AUTONR;
+    trip.date = record.DATUM;
+    trip.startKm = record.STARTKM;
+    trip.endKm = record.ENDKM;
+    AssignStoredText(record.TEXT1, sizeof record.TEXT1, trip.text1);
+    AssignStoredText(record.TEXT2, sizeof record.TEXT2, trip.text2);
 }
 
 TripRecord TripRecordOf(const JournalTrip& trip) {

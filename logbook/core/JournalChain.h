@@ -35,6 +35,8 @@ struct JournalTrip {
     bool operator==(const JournalTrip&) const = default;
 };
 JournalTrip JournalTripOf(const TripRecord& record);
+// The same into trip, reusing the room its texts already have.
+void AssignJournalTrip(const TripRecord& record, JournalTrip& trip);
 TripRecord TripRecordOf(const JournalTrip& trip);
 // "Auto 1, 10.01.2014, Start-km 1000, End-km 1100, Büro"
 std::string DescribeTrip(const JournalTrip& trip);

@@ -151,7 +151,11 @@ int TripFile::Add(const TripRecord& record, ChangeKind kind) {
     std::memset(buffer_.EXTRA, 0, sizeof buffer_.EXTRA);
     return Journaled([&] {
         const int error = file_->Add(&buffer_);
-        return error != 0 || !journaled_ ? error : journal_->Append(kind, JournalTripOf(buffer_), 0);
+        if (error != 0 || !journaled_) {
+            return error;
+        }
+        AssignJournalTrip(buffer_, journalTrip_);
+        return journal_->Append(kind, journalTrip_, 0);
     });
 }
 

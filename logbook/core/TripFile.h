@@ -89,6 +89,7 @@ private:
     std::unique_ptr<TripJournal> journal_;
     bool journaled_ = true;
     TripRecord buffer_{};
+    JournalTrip journalTrip_; // of the trip being added; kept for the room of its texts
     std::int16_t yearVehicle_ = 0;
     std::uint32_t yearEnd_ = 0;
     int yearError_ = 0;

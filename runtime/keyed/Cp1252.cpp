@@ -77,26 +77,50 @@ char32_t NextCharacter(std::string_view text, std::size_t& pos) {
     return c;
 }
 
+// The length of the run of bytes below 0x80 at the start of text, eight at a time where it can.
+std::size_t AsciiRun(std::string_view text) {
+    std::size_t run = 0;
+    while (run + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + run, sizeof word);
+        if ((word & 0x8080808080808080u) != 0) {
+            break;
+        }
+        run += 8;
+    }
+    while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80) {
+        ++run;
+    }
+    return run;
+}
+
 } // namespace
 
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
-    for (const char byte : cp1252) {
-        const auto b = static_cast<unsigned char>(byte);
-        char32_t c = b;
-        if (b < 0x80) {
-            utf8 += byte;
-            continue;
+    // Every text written comes through here: plain ASCII is appended in runs.
+    utf8.reserve(utf8.size() + 2 * cp1252.size());
+    std::size_t pos = 0;
+    while (pos < cp1252.size()) {
+        const std::size_t run = AsciiRun(cp1252.substr(pos));
+        utf8.append(cp1252.data() + pos, run);
+        pos += run;
+        if (pos == cp1252.size()) {
+            break;
         }
+        const auto b = static_cast<unsigned char>(cp1252[pos++]);
+        char32_t c = b;
         if (b < 0xA0) {
             c = kRange80[b - 0x80] != 0 ? kRange80[b - 0x80] : 0xFFFD;
         }
         if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | c >> 6);
+            const char pair[2] = {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+            utf8.append(pair, 2);
         } else {
-            utf8 += static_cast<char>(0xE0 | c >> 12);
-            utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            const char triple[3] = {static_cast<char>(0xE0 | c >> 12),
+                                    static_cast<char>(0x80 | (c >> 6 & 0x3F)),
+                                    static_cast<char>(0x80 | (c & 0x3F))};
+            utf8.append(triple, 3);
         }
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
@@ -146,6 +170,12 @@ bool Utf8ToCp1252(std::string_view utf8, std::string& cp1252) {
     cp1252.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
+        const std::size_t run = AsciiRun(utf8.substr(pos));
+        cp1252.append(utf8.data() + pos, run);
+        pos += run;
+        if (pos == utf8.size()) {
+            break;
+        }
         char byte = 0;
         // Broken UTF-8 decodes to U+FFFD, which Windows-1252 cannot hold either.
         if (!EncodeCp1252(NextCharacter(utf8, pos), byte)) {
