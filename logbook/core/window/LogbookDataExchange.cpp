@@ -109,8 +109,10 @@ TripImportResult WinFahrtenbuch::ImportWithProgress(const std::string& path) {
     progress.setAutoReset(false);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
+    bool firstRow = true; // events get through at once, so a stop is possible from the start
     return ImportTrips(file_, params_.CurrentVehicle, bytes, [&](int line) {
-        if (sinceEvents.elapsed() >= kEventIntervalMs) {
+        if (firstRow || sinceEvents.elapsed() >= kEventIntervalMs) {
+            firstRow = false;
             progress.setValue(std::min(line, lines));
             QCoreApplication::processEvents();
             sinceEvents.restart();

@@ -116,8 +116,8 @@ TEST_F(LogbookDataExchangeTest, LongImportShowsProgressAndCanBeStopped) {
         SCOPED_TRACE(stop ? "stopped" : "whole");
         const std::size_t noticesBefore = Notices().size();
         bool progressSeen = false;
-        // Runs only if the import lets events through.
-        QTimer::singleShot(200, [&] {
+        // Runs only if the import lets events through, which it does from its first row on.
+        QTimer::singleShot(0, [&] {
             auto* progress = window.findChild<QProgressDialog*>(QStringLiteral("importProgress"));
             progressSeen = progress != nullptr;
             if (progress != nullptr && stop) {
