@@ -77,21 +77,19 @@ TripFile::TripFile(JournalMode mode)
 TripFile::~TripFile() = default;
 
 int TripFile::Open(const std::string& path) {
-    int error = file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite);
-    if (error == 0) {
-        error = journal_->Attach(file_->Connection(), journaled_);
-    }
-    if (error != 0) {
-        file_->Close();
-    }
-    return error;
+    return OpenWithJournal(path, true);
 }
 
 int TripFile::OpenForReading(const std::string& path, int writeError) {
     file_->RefuseWritesWith(writeError);
-    int error = file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
+    return OpenWithJournal(path, false);
+}
+
+int TripFile::OpenWithJournal(const std::string& path, bool forWriting) {
+    int error = forWriting ? file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite)
+                           : file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
     if (error == 0) {
-        error = journal_->Attach(file_->Connection(), false);
+        error = journal_->Attach(file_->Connection(), forWriting && journaled_);
     }
     if (error != 0) {
         file_->Close();

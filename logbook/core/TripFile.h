@@ -84,6 +84,8 @@ public:
 
 private:
     template <class Change> int Journaled(Change&& change);
+    // Opens the file and attaches its journal; closed again when either fails.
+    int OpenWithJournal(const std::string& path, bool forWriting);
 
     std::unique_ptr<keyed::KeyedFile> file_;
     std::unique_ptr<TripJournal> journal_;
