@@ -8,10 +8,10 @@
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
-#include "logbook/core/JournalChain.h"
 #include "logbook/core/TripFile.h"
-#include "logbook/core/TripJournal.h"
 #include "logbook/exchange/TripImport.h"
+#include "logbook/journal/JournalChain.h"
+#include "logbook/journal/TripJournal.h"
 
 #include <benchmark/benchmark.h>
 #include <charconv>

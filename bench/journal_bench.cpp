@@ -12,9 +12,9 @@
 #include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/JournalVerify.h"
 #include "logbook/core/TripFile.h"
-#include "logbook/core/TripJournal.h"
+#include "logbook/journal/JournalVerify.h"
+#include "logbook/journal/TripJournal.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>

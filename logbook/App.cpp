@@ -2,9 +2,9 @@
 
 #include "logbook/core/Parameters.h"
 #include "logbook/core/Startup.h"
-#include "logbook/core/window/LogbookWindow.h"
+#include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/uninstall/window/WinUninstall.h"
-#include "logbook/windows/NoticeWindow.h"
+#include "logbook/window/LogbookWindow.h"
 #include "runtime/os/Os.h"
 #include "runtime/window/Keyboard.h"
 

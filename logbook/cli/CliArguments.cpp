@@ -1,7 +1,7 @@
 #include "logbook/cli/CliArguments.h"
 
-#include "logbook/core/JournalChain.h"
 #include "logbook/exchange/CsvTripRows.h"
+#include "logbook/journal/JournalChain.h"
 
 #include <algorithm>
 #include <array>

@@ -6,13 +6,13 @@
 #include "logbook/cli/CliTripFile.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/Parameters.h"
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/core/TripFile.h"
 #include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/exchange/TripImport.h"
+#include "logbook/journal/JournalProtocol.h"
 #include "runtime/os/Os.h"
 
 #include <filesystem>

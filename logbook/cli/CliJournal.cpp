@@ -3,11 +3,11 @@
 #include "logbook/cli/CliArguments.h"
 #include "logbook/cli/CliCommands.h"
 #include "logbook/core/Dates.h"
-#include "logbook/core/JournalVerify.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/TripFile.h"
-#include "logbook/core/TripJournal.h"
 #include "logbook/exchange/CsvWriter.h"
+#include "logbook/journal/JournalVerify.h"
+#include "logbook/journal/TripJournal.h"
 
 #include <ostream>
 

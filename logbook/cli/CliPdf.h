@@ -1,8 +1,8 @@
 #pragma once
 
-#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/Parameters.h"
 #include "logbook/core/TripList.h"
+#include "logbook/journal/JournalProtocol.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/Notice.h"
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/core/TripFile.h"
 #include "logbook/core/base/WriteAccess.h"
+#include "logbook/journal/JournalProtocol.h"
 
 #include <cstdint>
 #include <functional>

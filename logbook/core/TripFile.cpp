@@ -1,7 +1,7 @@
 #include "logbook/core/TripFile.h"
 
 #include "logbook/core/Dates.h"
-#include "logbook/core/TripJournal.h"
+#include "logbook/journal/TripJournal.h"
 #include "runtime/keyed/KeyedFile.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logbook/core/JournalChain.h"
 #include "logbook/core/TripRecord.h"
+#include "logbook/journal/JournalChain.h"
 
 #include <cstdint>
 #include <memory>

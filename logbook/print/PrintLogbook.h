@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logbook/core/JournalProtocol.h"
 #include "logbook/core/TripList.h"
+#include "logbook/journal/JournalProtocol.h"
 
 #include <QString>
 #include <string_view>

@@ -3,8 +3,8 @@
 // notices get "OK", questions "Abbruch". At the end the notices shown and how often the uninstall
 // question came are written to the file KW_ANSWER_REPORT names, one line each.
 #include "logbook/App.h"
+#include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/uninstall/window/WinUninstall.h"
-#include "logbook/windows/NoticeWindow.h"
 
 #include <QApplication>
 #include <fstream>

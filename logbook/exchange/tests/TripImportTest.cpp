@@ -2,11 +2,11 @@
 
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
-#include "logbook/core/JournalVerify.h"
 #include "logbook/core/TripFile.h"
-#include "logbook/core/tests/JournalTestHelpers.h"
 #include "logbook/core/tests/TripTestHelpers.h"
 #include "logbook/exchange/CsvTripListExport.h"
+#include "logbook/journal/JournalVerify.h"
+#include "logbook/journal/tests/JournalTestHelpers.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "logbook/uninstall/window/WinUninstall.h"
 
+#include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/uninstall/UninstallMode.h"
-#include "logbook/windows/NoticeWindow.h"
 #include "runtime/window/Keyboard.h"
 
 #include <QApplication>

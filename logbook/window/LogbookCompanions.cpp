@@ -1,0 +1,35 @@
+#include "logbook/window/LogbookCompanions.h"
+
+#include "logbook/dialogs/InstallInfoWindow.h"
+#include "logbook/dialogs/NoticeWindow.h"
+#include "logbook/dialogs/OperatingHelpWindow.h"
+#include "logbook/dialogs/StartInfoWindow.h"
+#include "logbook/dialogs/VehicleNameEditor.h"
+#include "logbook/print/PrintLogbook.h"
+#include "logbook/window/LogbookDataExchange.h"
+#include "runtime/report/PrinterChoice.h"
+
+#include <QString>
+
+namespace kw {
+
+LogbookCompanions DefaultCompanions() {
+    LogbookCompanions companions;
+    companions.showStartInfo = [](QWidget*) { ShowStartInfo(); };
+    companions.showInstallInfo = [](QWidget* logbook, const std::string& dataFolder) {
+        ShowInstallInfo(logbook, QString::fromStdString(dataFolder));
+    };
+    companions.showOperatingHelp = [](QWidget* logbook) -> QWidget* { return ShowOperatingHelp(logbook); };
+    companions.editVehicleName = [](QWidget* logbook, int vehicle, std::array<char, 15>& name) {
+        EditVehicleName(logbook, vehicle, name);
+    };
+    companions.printLogbook = [](QWidget* logbook, const TripList& list, int year, std::string_view name,
+                                 const JournalPrint& journal) {
+        NoticeWindowPresenter notices(logbook);
+        PrintLogbook(logbook, list, year, name, PrintersInstalled(), notices, &journal);
+    };
+    companions.chooseFile = ChooseFileWithDialog;
+    return companions;
+}
+
+} // namespace kw
