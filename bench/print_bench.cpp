@@ -1,10 +1,13 @@
 // The printed logbook of a busy year: producing its pages and printing them into a PDF, beside the floor
-// of drawing the same texts straight onto a QPdfWriter.
+// of drawing the same texts straight onto a QPdfWriter; and what the check of the change journal that
+// comes before a printed check value adds to it, for a file that holds the year's 5,000 trips.
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
+#include "logbook/core/TripFile.h"
+#include "logbook/journal/JournalProtocol.h"
 #include "logbook/print/LogbookReport.h"
 #include "logbook/print/PrintLogbook.h"
 
@@ -13,6 +16,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 
@@ -75,6 +79,65 @@ void BM_LogbookPdf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LogbookPdf)->Unit(benchmark::kMillisecond);
+
+// A trip file with the year's trips, each stored through the journal as the program stores it.
+TripFile& YearFile() {
+    static bench::TempFolder folder("kw-print-bench");
+    static TripFile file;
+    if (!file.IsOpen()) {
+        const std::string path = folder.File("Kilometerwart.dat");
+        if (TripFile::Create(path) != 0 || file.Open(path) != 0 || file.BeginBatch() != 0) {
+            bench::Fail("trip file not made");
+        }
+        for (const TripListRow& row : Year().rows) {
+            if (row.DATUM == 0) {
+                continue;
+            }
+            TripRecord trip{};
+            ClearRecord(trip);
+            trip.AUTONR = 1;
+            trip.DATUM = row.DATUM;
+            trip.STARTKM = row.STARTKM;
+            trip.ENDKM = row.ENDKM;
+            std::memcpy(trip.TEXT1, row.TEXT1, sizeof trip.TEXT1);
+            std::memcpy(trip.TEXT2, row.TEXT2, sizeof trip.TEXT2);
+            if (file.Add(trip) != 0) {
+                bench::Fail("trip not stored");
+            }
+        }
+        if (file.CommitBatch() != 0) {
+            bench::Fail("trips not committed");
+        }
+    }
+    return file;
+}
+
+// The check before a printed check value, with the protocol pages' data collected in the same read.
+void BM_PrintJournalCheck(benchmark::State& state) {
+    JournalPrint journal;
+    for (auto _ : state) {
+        if (ReadJournalPrint(YearFile().Journal(), 1, 2014, journal) != 0 || !journal.covered) {
+            state.SkipWithError("journal not covered");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PrintJournalCheck)->Unit(benchmark::kMillisecond);
+
+// What "Als PDF speichern" and `kilometerwart-cli pdf` do: the check, then the PDF.
+void BM_LogbookPdfWithCheck(benchmark::State& state) {
+    JournalPrint journal;
+    for (auto _ : state) {
+        if (ReadJournalPrint(YearFile().Journal(), 1, 2014, journal) != 0 ||
+            !WriteLogbookPdf(PdfPath(), Year(), 2014, "Firmenwagen    ", &journal)) {
+            state.SkipWithError("PDF not written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_LogbookPdfWithCheck)->Unit(benchmark::kMillisecond);
 
 // The floor: the same texts, fills and lines in the same places, drawn straight onto the PDF.
 void BM_PlainQtPdfFloor(benchmark::State& state) {

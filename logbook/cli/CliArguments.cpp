@@ -230,9 +230,9 @@ std::string HelpText(Command command) {
                "\n"
                "Hilfe zu einem Befehl: kilometerwart-cli BEFEHL --help\n"
                "\n"
-               "Rückgabewert: 0 alles gespeichert oder geschrieben, 1 eine Fahrt abgewiesen (verify: das\n"
-               "Fahrtenbuch wurde verändert), 2 falsche Argumente oder eine Datei, die nicht gelesen oder\n"
-               "geschrieben werden kann.\n";
+               "Rückgabewert: 0 alles gespeichert oder geschrieben, 1 eine Fahrt abgewiesen (verify und\n"
+               "pdf: das Fahrtenbuch wurde verändert), 2 falsche Argumente oder eine Datei, die nicht\n"
+               "gelesen oder geschrieben werden kann.\n";
         break;
     case Command::List:
         text = "Aufruf: kilometerwart-cli list --vehicle N --year JJJJ\n"
@@ -259,7 +259,10 @@ std::string HelpText(Command command) {
     case Command::Pdf:
         text = "Aufruf: kilometerwart-cli pdf --vehicle N --year JJJJ AUSGABE.pdf\n"
                "\n"
-               "Speichert das gedruckte Fahrtenbuch des Fahrzeugs N (1 bis 4) im Jahr JJJJ als PDF.\n";
+               "Speichert das gedruckte Fahrtenbuch des Fahrzeugs N (1 bis 4) im Jahr JJJJ als PDF.\n"
+               "Vorher wird geprüft wie mit verify: nur wenn die Prüfkette hält, trägt jede Seite den\n"
+               "Prüfwert. Sonst steht dort \"Prüfkette verletzt\", der Grund wird auf der Fehlerausgabe\n"
+               "gemeldet, das PDF trotzdem geschrieben und der Rückgabewert ist 1.\n";
         break;
     case Command::Vehicles:
         text = "Aufruf: kilometerwart-cli vehicles\n"
@@ -272,9 +275,18 @@ std::string HelpText(Command command) {
                "\n"
                "Rechnet die Prüfkette des Änderungsprotokolls nach, spielt das Protokoll ab und vergleicht\n"
                "das Ergebnis mit den gespeicherten Fahrten. Rückgabewert 0 mit der Zeile\n"
-               "\"Fahrtenbuch unverändert: N Einträge, Prüfwert XXXX-XXXX-XXXX-XXXX\", sonst 1 mit dem\n"
-               "ersten verletzten Eintrag oder der ersten abweichenden Fahrt.\n"
-               "Mit --pruefwert wird zusätzlich bestätigt, dass ein gedruckter Prüfwert zur Kette gehört.\n";
+               "\"Fahrtenbuch unverändert: N Einträge, Prüfwert XXXX-XXXX-XXXX-XXXX, Protokoll seit\n"
+               "TT.MM.JJJJ\" (Einträge \"Bestand\" werden extra gezählt), sonst 1 mit dem ersten\n"
+               "verletzten Eintrag, einem rückwärts laufenden Zeitpunkt, einer Zahl, die keine ganze\n"
+               "Zahl ist, oder der ersten abweichenden Fahrt.\n"
+               "Mit --pruefwert wird zusätzlich bestätigt, dass ein gedruckter Prüfwert zur Kette gehört.\n"
+               "\n"
+               "Nur ein früher gedruckter oder notierter Prüfwert deckt auf: einen angehängten Eintrag mit\n"
+               "neu berechneter Kette, entfernte neueste Einträge (auch ein einzelnes neuestes\n"
+               "\"gelöscht\", das die gelöschte Fahrt beim nächsten Start zurückbringt) und eine entfernte\n"
+               "Tabelle PROTOKOLL mit zurückgesetzter Version, nach der der nächste Start ein neues\n"
+               "Protokoll aus \"Bestand\"-Einträgen anlegt. Darum: Prüfwert aufheben und später mit\n"
+               "--pruefwert bestätigen lassen.\n";
         break;
     case Command::Journal:
         text = "Aufruf: kilometerwart-cli journal [--vehicle N] [--year JJJJ]\n"

@@ -133,6 +133,10 @@ int RunPdf(const Arguments& arguments, const ProgramPaths& paths, std::ostream& 
         !error.empty()) {
         return Fail(err, error);
     }
+    if (journal.present && !journal.covered) {
+        err << kUncoveredPrint << ". " << journal.verdict << '\n';
+        return kExitRefused;
+    }
     return kExitDone;
 }
 

@@ -5,6 +5,7 @@
 #include "logbook/core/Numbers.h"
 #include "runtime/keyed/Cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -82,6 +83,18 @@ TripRecord TripRecordOf(const JournalTrip& trip) {
     return record;
 }
 
+JournalTrip TripAsRead(const JournalTrip& stored) {
+    return JournalTripOf(TripRecordOf(stored));
+}
+
+bool TextReadsAsStored(std::string_view text) {
+    if (text.size() > sizeof TripRecord::TEXT1 || (!text.empty() && text.back() == ' ')) {
+        return false;
+    }
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+}
+
 std::string DescribeTrip(const JournalTrip& trip) {
     std::string text = "Auto " + FormatWhole(trip.vehicle) + ", " +
                        FormatDate(static_cast<std::uint32_t>(trip.date)) + ", Start-km " +
@@ -104,6 +117,24 @@ void AppendCanonicalTrip(const JournalTrip& trip, std::string& out) {
     AppendText(trip.text1, out);
     out += '|';
     AppendText(trip.text2, out);
+}
+
+JournalTrip JournalTripOfCanonical(std::string_view form) {
+    JournalTrip trip;
+    std::size_t pos = 0;
+    for (std::int64_t* number : {&trip.vehicle, &trip.date, &trip.startKm, &trip.endKm}) {
+        const std::size_t bar = form.find('|', pos);
+        std::from_chars(form.data() + pos, form.data() + bar, *number);
+        pos = bar + 1;
+    }
+    for (std::string* text : {&trip.text1, &trip.text2}) {
+        const std::size_t colon = form.find(':', pos);
+        std::size_t length = 0;
+        std::from_chars(form.data() + pos, form.data() + colon, length);
+        *text = form.substr(colon + 1, length);
+        pos = colon + 1 + length + 1;
+    }
+    return trip;
 }
 
 std::string CanonicalEntry(const JournalEntry& entry) {
@@ -195,6 +226,36 @@ std::string JournalTimeNow() {
         text.insert(22, ":");
     }
     return text;
+}
+
+std::optional<std::int64_t> JournalTimeSeconds(std::string_view time) {
+    // "2026-12-12T17:16:23+01:00"
+    if (time.size() != 25 || time[4] != '-' || time[7] != '-' || time[10] != 'T' || time[13] != ':' ||
+        time[16] != ':' || (time[19] != '+' && time[19] != '-') || time[22] != ':') {
+        return std::nullopt;
+    }
+    const auto field = [time](std::size_t at, std::size_t length) -> std::optional<int> {
+        int value = 0;
+        const char* end = time.data() + at + length;
+        const auto result = std::from_chars(time.data() + at, end, value);
+        return result.ec == std::errc() && result.ptr == end ? std::optional<int>(value) : std::nullopt;
+    };
+    const auto year = field(0, 4), month = field(5, 2), day = field(8, 2), hour = field(11, 2),
+               minute = field(14, 2), second = field(17, 2), offsetHours = field(20, 2),
+               offsetMinutes = field(23, 2);
+    if (!year || !month || !day || !hour || !minute || !second || !offsetHours || !offsetMinutes ||
+        *month < 1 || *month > 12 || *day < 1 || *day > 31) {
+        return std::nullopt;
+    }
+    // Days since 1970-01-01 of the civil date (proleptic Gregorian calendar).
+    const int y = *year - (*month <= 2 ? 1 : 0);
+    const int era = y / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (*month + (*month > 2 ? -3 : 9)) + 2) / 5 + *day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
+    const std::int64_t offset = (*offsetHours * 60 + *offsetMinutes) * 60 * (time[19] == '-' ? -1 : 1);
+    return days * 86400 + *hour * 3600 + *minute * 60 + *second - offset;
 }
 
 std::string ShowJournalTime(std::string_view time) {

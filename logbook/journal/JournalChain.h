@@ -38,6 +38,12 @@ JournalTrip JournalTripOf(const TripRecord& record);
 // The same into trip, reusing the room its texts already have.
 void AssignJournalTrip(const TripRecord& record, JournalTrip& trip);
 TripRecord TripRecordOf(const JournalTrip& trip);
+// The trip as the program reads it from a row that holds `stored`: texts cut to their fields and
+// through Windows-1252, numbers in the record's widths. This is the form a take-out records, so a
+// row written by other tools or an earlier version is journaled and compared in it.
+JournalTrip TripAsRead(const JournalTrip& stored);
+// Whether TripAsRead leaves the text as it is: plain ASCII that fits its field.
+bool TextReadsAsStored(std::string_view text);
 // "Auto 1, 10.01.2014, Start-km 1000, End-km 1100, Büro"
 std::string DescribeTrip(const JournalTrip& trip);
 
@@ -57,6 +63,8 @@ inline constexpr std::string_view kChainStart =
 // The trip's part of the canonical form: "AUTONR|DATUM|STARTKM|ENDKM|n:TEXT1|n:TEXT2", n being the
 // text's length in bytes. Appended to out.
 void AppendCanonicalTrip(const JournalTrip& trip, std::string& out);
+// The trip of such a form; the form must be well made (as AppendCanonicalTrip writes it).
+JournalTrip JournalTripOfCanonical(std::string_view form);
 // Decimal digits of the number, appended.
 void AppendNumber(std::int64_t value, std::string& out);
 // The whole canonical form: "LFDNR|ZEITPUNKT|ART|BEZUG|" and the trip's part.
@@ -87,6 +95,8 @@ std::optional<std::string> ParseCheckValue(std::string_view text);
 
 // Now, as the journal writes it: local time with its UTC offset.
 std::string JournalTimeNow();
+// Seconds since 1970 (UTC) of a journal time stamp; nothing when it is not of the journal's form.
+std::optional<std::int64_t> JournalTimeSeconds(std::string_view time);
 // "12.12.2026 17:16" of a journal time stamp.
 std::string ShowJournalTime(std::string_view time);
 

@@ -4,6 +4,7 @@
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/TripFile.h"
+#include "logbook/journal/JournalVerify.h"
 #include "logbook/journal/TripJournal.h"
 #include "runtime/keyed/ErrorCodes.h"
 
@@ -23,48 +24,80 @@ std::string TripLine(const JournalTrip& trip) {
            " / Start-km: " + FormatWhole(trip.startKm) + " / End-km: " + FormatWhole(trip.endKm);
 }
 
+// The protocol rows of one vehicle and year, from the entries as the check reads them.
+class ProtocolCollector final : public JournalVisitor {
+public:
+    ProtocolCollector(std::int16_t vehicle, int year, std::vector<ProtocolRow>& rows)
+        : vehicle_(vehicle), year_(year), rows_(rows) {}
+
+    void Visit(std::int64_t number, std::string_view time, std::string_view kindName, std::int64_t reference,
+               std::string_view trip) override {
+        const std::optional<ChangeKind> kind = ChangeKindFromName(kindName);
+        if (kind == ChangeKind::TakenOut) {
+            open_.emplace(number, Out{std::string(time), std::string(kindName), std::string(trip)});
+            return;
+        }
+        if (kind != ChangeKind::Changed && kind != ChangeKind::Deleted &&
+            kind != ChangeKind::ReturnedUnchanged) {
+            return;
+        }
+        const auto out = open_.find(reference);
+        if (out == open_.end()) {
+            return;
+        }
+        // Taking a trip out and storing it as it was changes nothing worth printing.
+        if (kind != ChangeKind::ReturnedUnchanged) {
+            ProtocolRow row{std::string(time), std::string(kindName),
+                            JournalTripOfCanonical(out->second.trip), std::nullopt};
+            if (kind != ChangeKind::Deleted) {
+                row.after = JournalTripOfCanonical(trip);
+            }
+            if (InYear(row.before, vehicle_, year_) || InYear(row.after, vehicle_, year_)) {
+                rows_.push_back(std::move(row));
+            }
+        }
+        open_.erase(out);
+    }
+
+    // A trip out of the file right now is missing from the printed list: say so.
+    void AddOpenTakeOuts() {
+        for (const auto& [number, out] : open_) {
+            ProtocolRow row{out.time, out.kind, JournalTripOfCanonical(out.trip), std::nullopt};
+            if (InYear(row.before, vehicle_, year_)) {
+                rows_.push_back(std::move(row));
+            }
+        }
+    }
+
+private:
+    struct Out {
+        std::string time;
+        std::string kind;
+        std::string trip;
+    };
+    std::int16_t vehicle_;
+    int year_;
+    std::vector<ProtocolRow>& rows_;
+    std::map<std::int64_t, Out> open_;
+};
+
 } // namespace
 
 int ReadJournalPrint(TripJournal& journal, std::int16_t vehicle, int year, JournalPrint& print) {
     print = JournalPrint{};
-    print.present = journal.Present();
+    print.present = journal.Present() || journal.Expected();
     if (!print.present) {
         return keyed::kOk;
     }
-    std::map<std::int64_t, JournalEntry> open;
-    std::string chain(kChainStart);
-    const int error = journal.ForEach([&](const JournalEntry& entry) {
-        chain = entry.chain;
-        const std::optional<ChangeKind> kind = ChangeKindFromName(entry.kind);
-        if (kind == ChangeKind::TakenOut) {
-            open.emplace(entry.number, entry);
-        } else if (kind == ChangeKind::Changed || kind == ChangeKind::Deleted ||
-                   kind == ChangeKind::ReturnedUnchanged) {
-            const auto out = open.find(entry.reference);
-            if (out != open.end()) {
-                ProtocolRow row{entry.time, entry.kind, out->second.trip, std::nullopt};
-                if (kind != ChangeKind::Deleted) {
-                    row.after = entry.trip;
-                }
-                // Taking a trip out and storing it as it was changes nothing worth printing.
-                if (kind != ChangeKind::ReturnedUnchanged &&
-                    (InYear(row.before, vehicle, year) || InYear(row.after, vehicle, year))) {
-                    print.protocol.push_back(std::move(row));
-                }
-                open.erase(out);
-            }
-        }
-        return true;
-    });
-    // A trip out of the file right now is missing from the printed list: say so.
-    for (const auto& [number, entry] : open) {
-        ProtocolRow row{entry.time, entry.kind, entry.trip, std::nullopt};
-        if (InYear(row.before, vehicle, year)) {
-            print.protocol.push_back(std::move(row));
-        }
+    ProtocolCollector collector(vehicle, year, print.protocol);
+    const JournalVerdict verdict = VerifyJournal(journal, &collector);
+    collector.AddOpenTakeOuts();
+    print.covered = verdict.intact;
+    print.verdict = verdict.message;
+    if (verdict.intact) {
+        print.checkValue = CheckValueOf(verdict.chain);
     }
-    print.checkValue = CheckValueOf(chain);
-    return error;
+    return verdict.error;
 }
 
 std::optional<TakenOutTrip> RestoreTakenOutTrips(TripFile& file, NoticePresenter& notices) {

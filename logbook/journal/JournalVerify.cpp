@@ -1,107 +1,17 @@
 #include "logbook/journal/JournalVerify.h"
 
 #include "logbook/core/Numbers.h"
+#include "logbook/journal/JournalReplay.h"
 #include "logbook/journal/TripJournal.h"
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/keyed/FileCheck.h"
 
 #include <algorithm>
 #include <sqlite3.h>
-#include <unordered_map>
 #include <vector>
 
 namespace kw {
 namespace {
-
-// How many trips of each canonical form: open addressing over one buffer of all forms, so that a
-// journal of a hundred thousand trips costs no allocation per trip and one probe per look-up.
-class TripCounts {
-public:
-    void Reserve(std::size_t count) {
-        std::size_t capacity = 16;
-        while (capacity < 2 * count) {
-            capacity *= 2;
-        }
-        if (capacity > slots_.size()) {
-            Rehash(capacity);
-        }
-    }
-    // The count of the form, 0 when it was never counted.
-    std::int64_t* Find(std::string_view form) {
-        if (slots_.empty()) {
-            return nullptr;
-        }
-        Slot& slot = Probe(form, std::hash<std::string_view>{}(form));
-        return slot.offset == kEmpty ? nullptr : &slot.count;
-    }
-    void Add(std::string_view form) {
-        if (2 * (used_ + 1) > slots_.size()) {
-            Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
-        }
-        const std::size_t hash = std::hash<std::string_view>{}(form);
-        Slot& slot = Probe(form, hash);
-        if (slot.offset == kEmpty) {
-            slot = {hash, static_cast<std::uint32_t>(forms_.size()), static_cast<std::uint32_t>(form.size()),
-                    0};
-            forms_ += form;
-            ++used_;
-        }
-        ++slot.count;
-    }
-    template <class Visit> void ForEachLeft(Visit&& visit) const {
-        for (const Slot& slot : slots_) {
-            if (slot.offset != kEmpty && slot.count > 0) {
-                visit(std::string(forms_, slot.offset, slot.length));
-            }
-        }
-    }
-
-private:
-    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
-    struct Slot {
-        std::size_t hash = 0;
-        std::uint32_t offset = kEmpty;
-        std::uint32_t length = 0;
-        std::int64_t count = 0;
-    };
-
-    Slot& Probe(std::string_view form, std::size_t hash) {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots_[i];
-            if (slot.offset == kEmpty ||
-                (slot.hash == hash && std::string_view(forms_).substr(slot.offset, slot.length) == form)) {
-                return slot;
-            }
-        }
-    }
-    void Rehash(std::size_t capacity) {
-        std::vector<Slot> old(capacity);
-        old.swap(slots_);
-        const std::size_t mask = capacity - 1;
-        for (const Slot& slot : old) {
-            if (slot.offset != kEmpty) {
-                std::size_t i = slot.hash & mask;
-                while (slots_[i].offset != kEmpty) {
-                    i = (i + 1) & mask;
-                }
-                slots_[i] = slot;
-            }
-        }
-    }
-
-    std::vector<Slot> slots_;
-    std::string forms_;
-    std::size_t used_ = 0;
-};
-
-struct Replay {
-    // Canonical trip form -> how many such trips the journal leaves in the file.
-    TripCounts trips;
-    // Open take-outs: entry number -> canonical trip form.
-    std::unordered_map<std::int64_t, std::string> out;
-    bool existingAllowed = true;
-};
 
 std::string_view Text(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
@@ -125,75 +35,8 @@ void AppendTripColumns(sqlite3_stmt* statement, int first, std::string& out) {
     }
 }
 
-JournalTrip TripOfCanonical(const std::string& form) {
-    JournalTrip trip;
-    std::size_t pos = 0;
-    for (std::int64_t* number : {&trip.vehicle, &trip.date, &trip.startKm, &trip.endKm}) {
-        const std::size_t bar = form.find('|', pos);
-        *number = std::stoll(form.substr(pos, bar - pos));
-        pos = bar + 1;
-    }
-    for (std::string* text : {&trip.text1, &trip.text2}) {
-        const std::size_t colon = form.find(':', pos);
-        const std::size_t length = std::stoull(form.substr(pos, colon - pos));
-        *text = form.substr(colon + 1, length);
-        pos = colon + 1 + length + 1;
-    }
-    return trip;
-}
-
 std::string EntryName(std::int64_t number, std::string_view time, std::string_view kind) {
     return "Eintrag " + FormatWhole(number) + " (" + ShowJournalTime(time) + ", " + std::string(kind) + ")";
-}
-
-// Why the entry does not fit the entries before it; empty when it fits.
-std::string Apply(Replay& replay, std::int64_t number, std::string_view kindName, std::int64_t reference,
-                  const std::string& trip) {
-    const std::optional<ChangeKind> kind = ChangeKindFromName(kindName);
-    if (!kind) {
-        return "unbekannte Art";
-    }
-    if (*kind == ChangeKind::Existing) {
-        if (!replay.existingAllowed) {
-            return "Bestand nach der ersten Änderung";
-        }
-        replay.trips.Add(trip);
-        return {};
-    }
-    replay.existingAllowed = false;
-    switch (*kind) {
-    case ChangeKind::Created:
-    case ChangeKind::Imported:
-        replay.trips.Add(trip);
-        return {};
-    case ChangeKind::TakenOut: {
-        std::int64_t* found = replay.trips.Find(trip);
-        if (found == nullptr || *found == 0) {
-            return "die herausgenommene Fahrt stand nicht im Fahrtenbuch";
-        }
-        --*found;
-        replay.out.emplace(number, trip);
-        return {};
-    }
-    default:
-        break;
-    }
-    const auto open = replay.out.find(reference);
-    if (open == replay.out.end()) {
-        return "Bezug auf Eintrag " + FormatWhole(reference) + ", der keine offene Entnahme ist";
-    }
-    const bool same = open->second == trip;
-    if ((*kind == ChangeKind::ReturnedUnchanged || *kind == ChangeKind::Deleted) && !same) {
-        return "die Fahrt ist nicht die herausgenommene";
-    }
-    if (*kind == ChangeKind::Changed && same) {
-        return "als geändert vermerkt, aber unverändert";
-    }
-    if (*kind != ChangeKind::Deleted) {
-        replay.trips.Add(trip);
-    }
-    replay.out.erase(open);
-    return {};
 }
 
 JournalVerdict Broken(std::string message, std::int64_t entries = 0) {
@@ -226,24 +69,63 @@ bool Before(const JournalTrip& a, const JournalTrip& b) {
     return std::tie(a.vehicle, a.date, a.startKm) < std::tie(b.vehicle, b.date, b.startKm);
 }
 
-// Compares the stored trips with what the replay leaves; the message names the first trip that
-// differs, in the order of vehicle, date and start km.
-std::string CompareTrips(sqlite3* db, Replay& replay, int& error) {
+constexpr const char* kNumberColumns[] = {"AUTONR", "DATUM", "STARTKM", "ENDKM"};
+
+// The first of AUTONR, DATUM, STARTKM, ENDKM (columns 0 to 3) that does not hold an integer: the
+// program would read a cut number, and the sums of the documented SQL would differ from its own.
+const char* NotWhole(sqlite3_stmt* statement) {
+    for (int column = 0; column < 4; ++column) {
+        if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) {
+            return kNumberColumns[column];
+        }
+    }
+    return nullptr;
+}
+
+// Whether the program reads the row's trip as it stands: texts of plain ASCII that fit their fields
+// and numbers that fit the record.
+bool ReadsAsStored(sqlite3_stmt* statement) {
+    const std::int64_t vehicle = sqlite3_column_int64(statement, 0);
+    const std::int64_t date = sqlite3_column_int64(statement, 1);
+    const std::int64_t start = sqlite3_column_int64(statement, 2);
+    const std::int64_t end = sqlite3_column_int64(statement, 3);
+    const auto fits32 = [](std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
+    return vehicle >= INT16_MIN && vehicle <= INT16_MAX && date >= 0 && date <= UINT32_MAX && fits32(start) &&
+           fits32(end) && TextReadsAsStored(Text(statement, 4)) && TextReadsAsStored(Text(statement, 5));
+}
+
+// Compares the stored trips with what the replay leaves, each in the form the program reads it; the
+// message names the first trip that differs, in the order of vehicle, date and start km.
+std::string CompareTrips(sqlite3* db, JournalReplay& replay, int& error) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(
         db,
-        "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, INTERN IS NULL AND EXTRA IS NULL"
+        "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, INTERN IS NULL AND EXTRA IS NULL, LFDNR"
         " FROM FAHRTEN ORDER BY LFDNR",
         -1, &statement, nullptr);
     std::string key;
+    std::string broken;
     std::optional<JournalTrip> extra;
     while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         rc = SQLITE_OK;
+        if (const char* column = NotWhole(statement)) {
+            broken = "Fahrt weicht vom Änderungsprotokoll ab: die Zeile " +
+                     FormatWhole(sqlite3_column_int64(statement, 7)) + " der Tabelle FAHRTEN hat in " +
+                     column + " keine ganze Zahl.";
+            break;
+        }
         key.clear();
-        AppendTripColumns(statement, 0, key);
-        std::int64_t* found = replay.trips.Find(key);
+        if (ReadsAsStored(statement)) {
+            AppendTripColumns(statement, 0, key);
+        } else {
+            const JournalTrip stored{sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
+                                     sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
+                                     std::string(Text(statement, 4)),    std::string(Text(statement, 5))};
+            AppendCanonicalTrip(TripAsRead(stored), key);
+        }
+        std::int64_t* found = replay.Trips().Find(key);
         if (sqlite3_column_int(statement, 6) == 0 || found == nullptr || *found == 0) {
-            const JournalTrip trip = TripOfCanonical(key);
+            const JournalTrip trip = JournalTripOfCanonical(key);
             if (!extra || Before(trip, *extra)) {
                 extra = trip;
             }
@@ -253,16 +135,16 @@ std::string CompareTrips(sqlite3* db, Replay& replay, int& error) {
     }
     sqlite3_finalize(statement);
     error = rc == SQLITE_DONE || rc == SQLITE_OK ? keyed::kOk : keyed::MapSqliteResult(rc);
-    if (error != keyed::kOk) {
-        return {};
+    if (error != keyed::kOk || !broken.empty()) {
+        return broken;
     }
     if (extra) {
         return "Fahrt weicht vom Änderungsprotokoll ab: " + DescribeTrip(*extra) +
                " steht in der Datei, aber nicht so im Protokoll.";
     }
     std::optional<JournalTrip> missing;
-    replay.trips.ForEachLeft([&missing](const std::string& form) {
-        const JournalTrip trip = TripOfCanonical(form);
+    replay.Trips().ForEachLeft([&missing](std::string_view form) {
+        const JournalTrip trip = JournalTripOfCanonical(form);
         if (!missing || Before(trip, *missing)) {
             missing = trip;
         }
@@ -274,60 +156,97 @@ std::string CompareTrips(sqlite3* db, Replay& replay, int& error) {
            " steht im Protokoll, fehlt aber in der Datei.";
 }
 
-// Runs through the journal in order: the numbers without gaps, each chain value, and the replay.
-// Empty when all of it holds; else what is broken first.
-std::string CheckEntries(sqlite3* db, Replay& replay, std::int64_t& entries, char* chain, int& error) {
+struct EntryCheck {
+    std::int64_t entries = 0;
+    std::int64_t existing = 0;
+    std::string firstTime;
+    char chain[64];
+    std::string broken; // what is broken first; empty when all holds
+    int error = 0;
+};
+
+// Runs through the journal in order: the numbers without gaps, each chain value, time stamps that
+// never run backwards, and the replay. The visitor sees every entry, also after a break.
+void CheckEntries(sqlite3* db, JournalReplay& replay, JournalVisitor* visitor, EntryCheck& check) {
     sqlite3_stmt* statement = nullptr;
     const std::string sql = std::string("SELECT ") + kJournalColumns + " FROM PROTOKOLL ORDER BY LFDNR";
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
     Sha256 sha;
     std::string canonical;
-    std::string trip;
     char computed[64];
-    std::string broken;
+    std::int64_t lastSeconds = INT64_MIN;
     while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         rc = SQLITE_OK;
         const std::int64_t number = sqlite3_column_int64(statement, 0);
-        if (number != entries + 1) {
-            broken = "Änderungsprotokoll verletzt: Eintrag " + FormatWhole(entries + 1) + " fehlt.";
-            break;
-        }
         const std::string_view time = Text(statement, 1);
+        const std::string_view kind = Text(statement, 2);
+        const std::int64_t reference = sqlite3_column_int64(statement, 3);
         canonical.clear();
         AppendNumber(number, canonical);
         canonical += '|';
         canonical += time;
         canonical += '|';
-        canonical += Text(statement, 2);
+        canonical += kind;
         canonical += '|';
-        const std::int64_t reference = sqlite3_column_int64(statement, 3);
         AppendNumber(reference, canonical);
         canonical += '|';
         const std::size_t tripStart = canonical.size();
         AppendTripColumns(statement, 4, canonical);
-        sha.Chain({chain, 64}, canonical, computed);
-        if (Text(statement, 10) != std::string_view(computed, 64)) {
-            broken = "Änderungsprotokoll verletzt: " + EntryName(number, time, Text(statement, 2)) +
-                     " passt nicht zur Prüfkette, er wurde nachträglich verändert.";
+        const std::string_view trip = std::string_view(canonical).substr(tripStart);
+        if (visitor != nullptr) {
+            visitor->Visit(number, time, kind, reference, trip);
+        }
+        if (!check.broken.empty()) {
+            continue;
+        }
+        if (number != check.entries + 1) {
+            check.broken =
+                "Änderungsprotokoll verletzt: Eintrag " + FormatWhole(check.entries + 1) + " fehlt.";
+        } else if (sha.Chain({check.chain, 64}, canonical, computed);
+                   Text(statement, 10) != std::string_view(computed, 64)) {
+            check.broken = "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +
+                           " passt nicht zur Prüfkette, er wurde nachträglich verändert.";
+        } else if (const std::optional<std::int64_t> seconds = JournalTimeSeconds(time);
+                   !seconds || *seconds < lastSeconds) {
+            check.broken =
+                "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +
+                (seconds ? " ist älter als der Eintrag davor." : " hat keinen lesbaren Zeitpunkt.");
+        } else if (std::string why = replay.Apply(number, kind, reference, trip); !why.empty()) {
+            check.broken = "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +
+                           " passt nicht zum Verlauf: " + why + '.';
+        } else {
+            lastSeconds = *seconds;
+            std::copy(computed, computed + 64, check.chain);
+            if (check.entries == 0) {
+                check.firstTime = time;
+            }
+            ++check.entries;
+            check.existing += kind == ChangeKindName(ChangeKind::Existing) ? 1 : 0;
+        }
+        if (!check.broken.empty() && visitor == nullptr) {
             break;
         }
-        trip.assign(canonical, tripStart);
-        if (std::string why = Apply(replay, number, Text(statement, 2), reference, trip); !why.empty()) {
-            broken = "Änderungsprotokoll verletzt: " + EntryName(number, time, Text(statement, 2)) +
-                     " passt nicht zum Verlauf: " + why + '.';
-            break;
-        }
-        std::copy(computed, computed + 64, chain);
-        ++entries;
     }
     sqlite3_finalize(statement);
-    error = rc == SQLITE_DONE || rc == SQLITE_OK ? keyed::kOk : keyed::MapSqliteResult(rc);
-    return broken;
+    check.error = rc == SQLITE_DONE || rc == SQLITE_OK ? keyed::kOk : keyed::MapSqliteResult(rc);
+}
+
+std::string IntactMessage(const EntryCheck& check, const std::string& chain) {
+    std::string message = "Fahrtenbuch unverändert: " + FormatWhole(check.entries) +
+                          (check.entries == 1 ? " Eintrag" : " Einträge");
+    if (check.existing > 0) {
+        message += " (davon " + FormatWhole(check.existing) + " Bestand)";
+    }
+    message += ", Prüfwert " + CheckValueOf(chain);
+    if (!check.firstTime.empty()) {
+        message += ", Protokoll seit " + ShowJournalTime(check.firstTime).substr(0, 10);
+    }
+    return message;
 }
 
 } // namespace
 
-JournalVerdict VerifyJournal(TripJournal& journal) {
+JournalVerdict VerifyJournal(TripJournal& journal, JournalVisitor* visitor) {
     sqlite3* db = journal.Connection();
     if (db == nullptr) {
         return Unreadable(keyed::kFileNotOpen);
@@ -341,16 +260,16 @@ JournalVerdict VerifyJournal(TripJournal& journal) {
     }
     // One read transaction, so that a running program's writes cannot fall between the two tables.
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    Replay replay;
+    JournalReplay replay;
     std::int64_t rows = 0;
     if (QueryCount(db, rows) == keyed::kOk) {
-        replay.trips.Reserve(static_cast<std::size_t>(rows));
+        replay.Reserve(static_cast<std::size_t>(rows));
     }
-    std::int64_t entries = 0;
-    char chain[64];
-    std::copy(kChainStart.begin(), kChainStart.end(), chain);
-    int error = 0;
-    std::string broken = CheckEntries(db, replay, entries, chain, error);
+    EntryCheck check;
+    std::copy(kChainStart.begin(), kChainStart.end(), check.chain);
+    CheckEntries(db, replay, visitor, check);
+    int error = check.error;
+    std::string broken = std::move(check.broken);
     if (error == keyed::kOk && broken.empty()) {
         broken = CompareTrips(db, replay, error);
     }
@@ -359,14 +278,14 @@ JournalVerdict VerifyJournal(TripJournal& journal) {
         return Unreadable(error);
     }
     if (!broken.empty()) {
-        return Broken(std::move(broken), entries);
+        return Broken(std::move(broken), check.entries);
     }
     JournalVerdict verdict;
     verdict.intact = true;
-    verdict.entries = entries;
-    verdict.chain.assign(chain, 64);
-    verdict.message = "Fahrtenbuch unverändert: " + FormatWhole(entries) +
-                      (entries == 1 ? " Eintrag" : " Einträge") + ", Prüfwert " + CheckValueOf(verdict.chain);
+    verdict.entries = check.entries;
+    verdict.existing = check.existing;
+    verdict.chain.assign(check.chain, 64);
+    verdict.message = IntactMessage(check, verdict.chain);
     return verdict;
 }
 

@@ -137,9 +137,11 @@ int TripJournal::Migrate() {
             db_, "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM FAHRTEN ORDER BY LFDNR", -1,
             &statement, nullptr);
         while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            trips.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
-                             sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
-                             ColumnText(statement, 4), ColumnText(statement, 5)});
+            // As a later take-out will record it, which reads the row through the trip record.
+            trips.push_back(
+                TripAsRead({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
+                            sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
+                            ColumnText(statement, 4), ColumnText(statement, 5)}));
             rc = SQLITE_OK;
         }
         sqlite3_finalize(statement);

@@ -187,6 +187,9 @@ QString JournalFooter(const JournalPrint& journal, const QDateTime& printedAt) {
     if (!journal.present) {
         return {};
     }
+    if (!journal.covered) {
+        return QString::fromUtf8(kUncoveredPrint.data(), static_cast<qsizetype>(kUncoveredPrint.size()));
+    }
     return QStringLiteral("Prüfwert ") + QString::fromStdString(journal.checkValue) +
            QStringLiteral(" · Stand ") + printedAt.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
 }

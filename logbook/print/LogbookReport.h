@@ -33,7 +33,8 @@ struct RowTexts {
 };
 RowTexts LogbookRowTexts(const TripListRow& row);
 
-// "Prüfwert XXXX-XXXX-XXXX-XXXX · Stand dd.mm.yyyy hh:mm", printed below the body of every page.
+// "Prüfwert XXXX-XXXX-XXXX-XXXX · Stand dd.mm.yyyy hh:mm", printed below the body of every page, or
+// the warning that the check failed and the printout is covered by no check value.
 QString JournalFooter(const JournalPrint& journal, const QDateTime& printedAt);
 
 // The texts of one row of the "Änderungsprotokoll" pages.

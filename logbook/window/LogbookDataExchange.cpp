@@ -59,6 +59,15 @@ std::string WinFahrtenbuch::ChooseExchangeFile(bool save, const char* title, con
     return setup_.companions.chooseFile(this, save, title, suggested, filter);
 }
 
+JournalPrint WinFahrtenbuch::CheckedJournalPrint() {
+    JournalPrint journal;
+    ReadJournalPrint(file_.Journal(), params_.CurrentVehicle, listedYear_, journal);
+    if (journal.present && !journal.covered) {
+        ShowMessage(WrappedNotice(std::string(kUncoveredPrint) + ". " + journal.verdict));
+    }
+    return journal;
+}
+
 void WinFahrtenbuch::SavePdf() {
     if (!EntryAllowsExchange()) {
         return;
@@ -66,8 +75,7 @@ void WinFahrtenbuch::SavePdf() {
     const std::string path = ChooseExchangeFile(true, "Als PDF speichern", ".pdf", "PDF-Dateien (*.pdf)");
     if (!path.empty()) {
         const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
-        JournalPrint journal;
-        ReadJournalPrint(file_.Journal(), params_.CurrentVehicle, listedYear_, journal);
+        const JournalPrint journal = CheckedJournalPrint();
         const std::string error = WriteFileThroughPart(path, [&](const std::string& part) {
             return WriteLogbookPdf(QString::fromStdString(part), list_, listedYear_,
                                    std::string_view(name.data(), name.size()), &journal);

@@ -258,8 +258,7 @@ void WinFahrtenbuch::HelpClosed() {
 void WinFahrtenbuch::Print() {
     const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
     if (setup_.companions.printLogbook) {
-        JournalPrint journal;
-        ReadJournalPrint(file_.Journal(), params_.CurrentVehicle, listedYear_, journal);
+        const JournalPrint journal = CheckedJournalPrint();
         setup_.companions.printLogbook(this, list_, listedYear_, std::string_view(name.data(), name.size()),
                                        journal);
     }

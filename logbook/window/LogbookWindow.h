@@ -95,6 +95,8 @@ private:
     bool Save();
     void EndProgram();
     bool ShowMessage(const Notice& notice);
+    // What the printout shows of the journal, checked; says so when the check fails.
+    JournalPrint CheckedJournalPrint();
     // Asks before a close would throw away what the entry fields hold; true to go on closing.
     bool MayDiscardEntry();
 

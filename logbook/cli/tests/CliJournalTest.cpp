@@ -97,7 +97,9 @@ TEST_F(CliJournal, VerifyConfirmsTheFileAndItsCheckValuesAndNamesWhatWasChanged)
     EXPECT_EQ(journal[0], "Nr;Zeitpunkt;Art;Bezug;Fahrzeug;Datum;Start-km;End-km;Text1;Text2;Kette");
     const std::string first = CheckValue(journal[1].substr(journal[1].rfind(';') + 1));
     const std::string last = CheckValue(journal[2].substr(journal[2].rfind(';') + 1));
-    EXPECT_EQ(verified.out, "Fahrtenbuch unverändert: 2 Einträge, Prüfwert " + last + "\n");
+    const std::string day = journal[1].substr(journal[1].find(';') + 1, 10); // yyyy-mm-dd
+    EXPECT_EQ(verified.out, "Fahrtenbuch unverändert: 2 Einträge, Prüfwert " + last + ", Protokoll seit " +
+                                day.substr(8, 2) + '.' + day.substr(5, 2) + '.' + day.substr(0, 4) + "\n");
 
     // An earlier printout's check value still belongs to the chain.
     const test::Outcome confirmed = Cli({"verify", "--pruefwert", first});
@@ -172,6 +174,30 @@ TEST_F(CliJournal, PrintedLogbookEndsWithTheChangesOfTheYear) {
     EXPECT_EQ(protocol.find("Startkm"), std::string::npos);
     EXPECT_EQ(CommandOutput("pdftotext -f 1 -l 1 '" + pdf + "' -").find("Änderungsprotokoll"),
               std::string::npos);
+}
+
+TEST_F(CliJournal, PdfOfAChangedFileWarnsInPlaceOfTheCheckValueAndSaysWhy) {
+    Add("1", "10.01.2014", "1000", "1100", "Büro");
+    Add("1", "12.01.2014", "1150", "1300", "Kunde");
+    const std::string pdf = (folder_ / "2014.pdf").string();
+    ASSERT_EQ(Cli({"pdf", "--vehicle", "1", "--year", "2014", pdf}).exitCode, 0);
+    EXPECT_NE(CommandOutput("pdftotext '" + pdf + "' -").find("Prüfwert "), std::string::npos);
+
+    Sql("UPDATE FAHRTEN SET ENDKM = 1120 WHERE STARTKM = 1000");
+    const test::Outcome outcome = Cli({"pdf", "--vehicle", "1", "--year", "2014", pdf});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, "Prüfkette verletzt – dieser Ausdruck ist nicht durch einen Prüfwert gedeckt. "
+                           "Fahrt weicht vom Änderungsprotokoll ab: Auto 1, 10.01.2014, Start-km 1000, "
+                           "End-km 1120, Büro steht in der Datei, aber nicht so im Protokoll.\n");
+    const std::string text = CommandOutput("pdftotext '" + pdf + "' -");
+    EXPECT_NE(text.find("Prüfkette verletzt – dieser Ausdruck ist nicht durch einen Prüfwert gedeckt"),
+              std::string::npos)
+        << text;
+    // The warning itself says "Prüfwert gedeckt"; a check value would follow "Prüfwert " with its digits.
+    for (std::size_t at = text.find("Prüfwert "); at != std::string::npos;
+         at = text.find("Prüfwert ", at + 1)) {
+        EXPECT_EQ(text.compare(at, sizeof "Prüfwert gedeckt" - 1, "Prüfwert gedeckt"), 0) << text;
+    }
 }
 
 } // namespace

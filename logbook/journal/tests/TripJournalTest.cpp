@@ -60,8 +60,9 @@ TEST(TripJournal, EveryChangeIsRecordedWithItsKindAndTheReplayMatchesTheFile) {
     const std::vector<JournalEntry> entries = Entries(file);
     ASSERT_EQ(entries.size(), 8u);
     EXPECT_TRUE(verdict.intact) << verdict.message;
-    EXPECT_EQ(verdict.message,
-              "Fahrtenbuch unverändert: 8 Einträge, Prüfwert " + CheckValueOf(entries.back().chain));
+    EXPECT_EQ(verdict.message, "Fahrtenbuch unverändert: 8 Einträge, Prüfwert " +
+                                   CheckValueOf(entries.back().chain) + ", Protokoll seit " +
+                                   ShowJournalTime(entries.front().time).substr(0, 10));
     EXPECT_EQ(entries[5].trip.text2, "Umweg");
 }
 
@@ -136,6 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
         Tampering{"time stamp changed",
                   "UPDATE PROTOKOLL SET ZEITPUNKT = '2014-01-01T08:00:00+01:00' WHERE LFDNR = 3",
                   "Eintrag 3 (01.01.2014 08:00, angelegt) passt nicht zur Prüfkette"},
+        Tampering{"km not whole", "UPDATE FAHRTEN SET STARTKM = 1000.4 WHERE STARTKM = 1000",
+                  "hat in STARTKM keine ganze Zahl"},
+        Tampering{"km with letters", "UPDATE FAHRTEN SET ENDKM = '1300x' WHERE STARTKM = 1150",
+                  "hat in ENDKM keine ganze Zahl"},
+        Tampering{"date not whole", "UPDATE FAHRTEN SET DATUM = DATUM + 0.5 WHERE STARTKM = 500",
+                  "hat in DATUM keine ganze Zahl"},
         Tampering{"entry and trip edited alike",
                   "UPDATE FAHRTEN SET ENDKM = 1120 WHERE STARTKM = 1000;"
                   "UPDATE PROTOKOLL SET ENDKM = 1120 WHERE STARTKM = 1000",

@@ -292,6 +292,7 @@ TEST(LogbookReportJournal, FooterGoesBelowTheBodyOfEveryPageAndMovesNothing) {
     const TripList list = test::Trips(150, [](int i) { return i % 3 == 0; });
     JournalPrint journal;
     journal.present = true;
+    journal.covered = true;
     journal.checkValue = "0123-4567-89AB-CDEF";
     const QDateTime printedAt(QDate(2026, 12, 12), QTime(17, 16));
     LogbookReport plain;
@@ -319,6 +320,21 @@ TEST(LogbookReportJournal, FooterGoesBelowTheBodyOfEveryPageAndMovesNothing) {
         EXPECT_EQ(found, expected) << "page " << page + 1;
         EXPECT_EQ(after[page].texts.size(), before[page].texts.size() + 1) << "page " << page + 1;
     }
+}
+
+TEST(LogbookReportJournal, FooterOfAJournalThatFailedItsCheckWarnsInPlaceOfTheCheckValue) {
+    JournalPrint journal;
+    journal.present = true;
+    journal.covered = false;
+    journal.checkValue = "0123-4567-89AB-CDEF"; // must not be printed without the check
+    const QDateTime printedAt(QDate(2026, 12, 12), QTime(17, 16));
+    EXPECT_EQ(JournalFooter(journal, printedAt),
+              QStringLiteral("Prüfkette verletzt – dieser Ausdruck ist nicht durch einen Prüfwert gedeckt"));
+    journal.covered = true;
+    EXPECT_EQ(JournalFooter(journal, printedAt),
+              QStringLiteral("Prüfwert 0123-4567-89AB-CDEF · Stand 12.12.2026 17:16"));
+    journal.present = false;
+    EXPECT_EQ(JournalFooter(journal, printedAt), QString());
 }
 
 } // namespace

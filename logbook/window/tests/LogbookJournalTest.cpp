@@ -1,5 +1,6 @@
 #include "logbook/journal/JournalVerify.h"
 #include "logbook/journal/TripJournal.h"
+#include "logbook/journal/tests/JournalTestHelpers.h"
 #include "logbook/window/tests/LogbookFixture.h"
 
 namespace kw::test {
@@ -52,6 +53,30 @@ TEST_F(LogbookJournalTest, TripThatCouldNotGoBackAtStartIsInTheFieldsOfItsVehicl
     EXPECT_EQ(Kinds(file_).back(), "unverändert zurück");
     EXPECT_EQ(FileList(2, 2014).rows.size(), 1u);
     EXPECT_TRUE(VerifyJournal(file_.Journal()).intact);
+}
+
+TEST_F(LogbookJournalTest, PrintOfAChangedFileCarriesNoCheckValueAndTheWindowSaysWhy) {
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
+    std::vector<JournalPrint> printed;
+    companions_.printLogbook = [&](QWidget*, const TripList&, int, std::string_view,
+                                   const JournalPrint& journal) { printed.push_back(journal); };
+    OpenWindow(2014);
+    Click("printButton");
+    test::RunSql(tripPath_, "UPDATE FAHRTEN SET TEXT1 = 'Kunde B' WHERE STARTKM = 1000");
+    Click("printButton");
+
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_TRUE(printed[0].covered) << printed[0].verdict;
+    EXPECT_FALSE(printed[0].checkValue.empty());
+    EXPECT_FALSE(printed[1].covered);
+    EXPECT_TRUE(printed[1].checkValue.empty());
+    const std::vector<ShownNotice> notices = Notices();
+    ASSERT_EQ(notices.size(), 1u);
+    const std::string shown = notices[0].lines.join(QLatin1Char(' ')).simplified().toStdString();
+    EXPECT_EQ(shown.rfind("Prüfkette verletzt – dieser Ausdruck ist nicht durch einen Prüfwert gedeckt.", 0),
+              0u)
+        << shown;
+    EXPECT_NE(shown.find("Kunde B"), std::string::npos) << shown;
 }
 
 } // namespace

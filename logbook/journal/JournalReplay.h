@@ -1,0 +1,63 @@
+#pragma once
+
+#include "logbook/journal/JournalChain.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace kw {
+
+// How many trips of each canonical form: open addressing over one buffer of all forms, so that a
+// journal of a hundred thousand trips costs no allocation per trip and one probe per look-up.
+class TripCounts {
+public:
+    void Reserve(std::size_t count);
+    // The count of the form; nullptr when it was never counted.
+    std::int64_t* Find(std::string_view form);
+    void Add(std::string_view form);
+    // Each form whose count is above 0.
+    template <class Visit> void ForEachLeft(Visit&& visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.offset != kEmpty && slot.count > 0) {
+                visit(std::string_view(forms_).substr(slot.offset, slot.length));
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint32_t offset = kEmpty;
+        std::uint32_t length = 0;
+        std::int64_t count = 0;
+    };
+    Slot& Probe(std::string_view form, std::size_t hash);
+    void Rehash(std::size_t capacity);
+
+    std::vector<Slot> slots_;
+    std::string forms_;
+    std::size_t used_ = 0;
+};
+
+// The journal played forward: which trips it leaves in the file and which are out right now.
+class JournalReplay {
+public:
+    void Reserve(std::size_t entries) { trips_.Reserve(entries); }
+    // Applies the entry whose trip has the canonical form `trip`; empty when it fits the entries
+    // before it, else why not.
+    std::string Apply(std::int64_t number, std::string_view kindName, std::int64_t reference,
+                      std::string_view trip);
+    TripCounts& Trips() { return trips_; }
+
+private:
+    TripCounts trips_;
+    // Open take-outs: entry number -> canonical trip form.
+    std::unordered_map<std::int64_t, std::string> out_;
+    bool existingAllowed_ = true;
+};
+
+} // namespace kw
