@@ -21,6 +21,16 @@ inline std::vector<std::string> JournalKinds(TripFile& file) {
     return kinds;
 }
 
+inline std::vector<JournalEntry> Entries(TripFile& file) {
+    std::vector<JournalEntry> entries;
+    EXPECT_EQ(file.Journal().ForEach([&](const JournalEntry& entry) {
+        entries.push_back(entry);
+        return true;
+    }),
+              0);
+    return entries;
+}
+
 // Plain SQL on the file, as another tool would run it.
 inline void RunSql(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;

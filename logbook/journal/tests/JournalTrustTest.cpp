@@ -10,16 +10,8 @@
 namespace kw {
 namespace {
 
+using test::Entries;
 using test::Trip;
-
-std::vector<JournalEntry> Entries(TripFile& file) {
-    std::vector<JournalEntry> entries;
-    file.Journal().ForEach([&](const JournalEntry& entry) {
-        entries.push_back(entry);
-        return true;
-    });
-    return entries;
-}
 
 // Writes every chain value anew, as whoever recomputes the chain with a tool would.
 void Rechain(const std::string& path, std::vector<JournalEntry> entries) {

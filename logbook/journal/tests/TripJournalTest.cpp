@@ -10,6 +10,7 @@
 namespace kw {
 namespace {
 
+using test::Entries;
 using test::JournalKinds;
 using test::Trip;
 
@@ -25,15 +26,6 @@ std::string Sha256Hex(const std::string& bytes) {
         hex += kHex[digest[i] & 0xF];
     }
     return hex;
-}
-
-std::vector<JournalEntry> Entries(TripFile& file) {
-    std::vector<JournalEntry> entries;
-    file.Journal().ForEach([&](const JournalEntry& entry) {
-        entries.push_back(entry);
-        return true;
-    });
-    return entries;
 }
 
 TEST(TripJournal, EveryChangeIsRecordedWithItsKindAndTheReplayMatchesTheFile) {
