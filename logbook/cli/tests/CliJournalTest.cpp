@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sqlite3.h>
 #include <sstream>
 #include <string>
@@ -198,6 +199,28 @@ TEST_F(CliJournal, PdfOfAChangedFileWarnsInPlaceOfTheCheckValueAndSaysWhy) {
          at = text.find("Prüfwert ", at + 1)) {
         EXPECT_EQ(text.compare(at, sizeof "Prüfwert gedeckt" - 1, "Prüfwert gedeckt"), 0) << text;
     }
+}
+
+// The recipe of docs/file-format.md, run as a reader of that page would run it.
+TEST_F(CliJournal, DocumentedShellRecipeRecomputesTheChain) {
+    Add("1", "10.01.2014", "1000", "1100", "Büro | Lager");
+    Add("2", "03.02.2015", "500", "620", "Werkstatt");
+    std::ifstream page(std::string(KW_DOCS_DIR) + "/file-format.md");
+    const std::string text((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find("```sh\nsqlite3 ");
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = text.find("\n```", start + 6);
+    const std::string recipe = text.substr(start + 6, end - start - 6);
+    const auto run = [&] { return CommandOutput("cd '" + data_ + "' && " + recipe); };
+
+    const std::string verified = Cli({"verify"}).out;
+    const std::string value = verified.substr(verified.find("Prüfwert ") + sizeof "Prüfwert " - 1, 19);
+    const std::string checked = run();
+    ASSERT_EQ(checked.rfind("Prüfwert: ", 0), 0u) << checked;
+    EXPECT_EQ(CheckValue(checked.substr(sizeof "Prüfwert: " - 1)), value) << checked;
+
+    Sql("UPDATE PROTOKOLL SET TEXT1 = 'Urlaub' WHERE LFDNR = 1");
+    EXPECT_NE(run().find("Eintrag 1 passt nicht zur Kette\n"), std::string::npos);
 }
 
 } // namespace
