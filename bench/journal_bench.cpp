@@ -130,7 +130,9 @@ void TakeOver(benchmark::State& state, kw::JournalMode mode, const char* name) {
     kw::TripList list;
     for (auto _ : state) {
         const int start = 1 + 10 * next;
-        kw::TripRecord entry = Trip(kw::PackDate(31, 12, 2014), start, start + 5, next);
+        // Dated in the next year, so that the listed year keeps its size and every iteration does the
+        // same work, with and without the journal alike.
+        kw::TripRecord entry = Trip(kw::PackDate(31, 12, 2015), start, start + 5, next);
         const kw::TakeOverResult result = kw::TakeOverTrip(file, 1, 2014, entry, list);
         if (!result.stored) {
             Fail("take-over refused");
