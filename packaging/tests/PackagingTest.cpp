@@ -297,7 +297,8 @@ TEST(InstalledTree, ProgramKeepsItsDataInTheUsersFolders) {
         fs::create_directories(c.dataFolder);
         const std::string start = std::to_string(kilometres += 100);
         const ShellResult add =
-            RunShell("cd " + Quoted(home.Path().string()) + " && env -i PATH=/usr/bin:/bin HOME=" +
+            RunShell("cd " + Quoted(home.Path().string()) +
+                     " && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u KILOMETERWART_HIVE HOME=" +
                      Quoted(home.Path().string()) + " " + c.environment + " " +
                      Quoted((destination.Path() / "usr/bin/kilometerwart-cli").string()) +
                      " add --vehicle 1 --date 02.01.2026 --start " + start + " --end " +
