@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; with CI set, also under ASan and UBSan, the
-# libraries without Qt and SQLite cross-built for Windows and tested under wine, and each fuzz target
-# for a bounded time.
+# Installs what is missing, builds and runs every test; with CI set, also builds the Debian package and
+# checks it with lintian, runs the tests under ASan and UBSan, the libraries without Qt and SQLite
+# cross-built for Windows and tested under wine, and each fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -14,6 +14,9 @@ fi
 kw_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j2 --timeout 300
 if [ -n "${CI:-}" ]; then
+  rm -rf build/package
+  cpack --config build/CPackConfig.cmake -B build/package >/dev/null
+  packaging/check-deb.sh build/package/kilometerwart_*_amd64.deb
   kw_build build-asan -DCMAKE_BUILD_TYPE=Debug -DKW_SANITIZE=ON -DKW_BUILD_BENCH=OFF
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j2 --timeout 600

@@ -4,10 +4,11 @@ KW_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3 libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation fontconfig qt6-translations-l10n poppler-utils desktop-file-utils acl
+  fonts-liberation fontconfig qt6-translations-l10n poppler-utils desktop-file-utils appstream acl
 )
-# Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/.
-KW_CI_PACKAGES=(clang libclang-rt-14-dev)
+# Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/; lintian for the Debian
+# package.
+KW_CI_PACKAGES=(clang libclang-rt-14-dev lintian)
 
 kw_install_deps() {
   local missing=()
@@ -23,9 +24,13 @@ kw_install_deps() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-kw_build() {
+kw_configure() {
   local dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+}
+
+kw_build() {
+  kw_configure "$@"
+  cmake --build "$1" -j"$(nproc)"
 }
