@@ -45,7 +45,7 @@ bool IsExecutable(const std::string& path) {
 std::map<std::string, std::string> ListAll(const fs::path& root) {
     std::map<std::string, std::string> listing;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
+        const std::string name = entry.path().lexically_relative(root).string();
         listing[name] = entry.is_directory() ? "<Ordner>" : ReadAll(entry.path().string());
     }
     return listing;

@@ -37,7 +37,7 @@ std::string WithoutTrailingBlanks(std::string text) {
 // The refusal that the checks before asking come to, as the notice to show; nothing when all is well.
 std::optional<Notice> CheckBeforeAsking(os::Os& os, const UninstallFolders& folders) {
     const char separator = os.Separator();
-    if (const auto refusal = CheckUninstallFolders(folders, UserHomeFolder(), separator);
+    if (const auto refusal = CheckResolvedUninstallFolders(folders, UserHomeFolder(), separator);
         refusal != UninstallRefusal::None) {
         return RefusalNotice(refusal);
     }

@@ -2,8 +2,10 @@
 
 #include "logbook/core/base/CommandLine.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kw {
@@ -98,6 +100,21 @@ bool Holds(const FolderPath& outer, const FolderPath& inner) {
     return true;
 }
 
+// The text itself when the folder cannot be resolved at all.
+std::string Resolved(std::string_view folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical(
+        std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
+    if (error) {
+        return std::string(folder);
+    }
+    const std::u8string text = resolved.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace
 
 UninstallRefusal CheckUninstallFolders(const UninstallFolders& folders, std::string_view homeFolder,
@@ -119,6 +136,16 @@ UninstallRefusal CheckUninstallFolders(const UninstallFolders& folders, std::str
         return UninstallRefusal::FolderAboveHome;
     }
     return UninstallRefusal::None;
+}
+
+UninstallRefusal CheckResolvedUninstallFolders(const UninstallFolders& folders, std::string_view homeFolder,
+                                               char separator) {
+    if (const auto refusal = CheckUninstallFolders(folders, homeFolder, separator);
+        refusal != UninstallRefusal::None) {
+        return refusal;
+    }
+    return CheckUninstallFolders({Resolved(folders.programFolder), Resolved(folders.dataFolder)},
+                                 Resolved(homeFolder), separator);
 }
 
 Notice RefusalNotice(UninstallRefusal refusal) {

@@ -22,6 +22,12 @@ enum class UninstallRefusal {
 UninstallRefusal CheckUninstallFolders(const UninstallFolders& folders, std::string_view homeFolder,
                                        char separator);
 
+// The same decision first on the folders as written, then on the folders and the home folder as the
+// file system of this machine resolves them (links followed, as far as they exist): a folder that is a
+// link to the home folder or to the root is refused as those are.
+UninstallRefusal CheckResolvedUninstallFolders(const UninstallFolders& folders, std::string_view homeFolder,
+                                               char separator);
+
 Notice RefusalNotice(UninstallRefusal refusal);
 
 } // namespace kw

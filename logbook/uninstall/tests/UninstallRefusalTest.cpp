@@ -1,5 +1,8 @@
 #include "logbook/uninstall/UninstallRefusal.h"
 
+#include "runtime/os/tests/IsolatedFolder.h"
+
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kw {
@@ -81,6 +84,61 @@ TEST(UninstallFolderCheck, EveryRefusalHasItsOwnGermanNotice) {
                                                "Der Datenordner enthält den Programmordner.",
                                                "Ein Ordner enthält das Benutzerverzeichnis."}));
 }
+
+#ifndef _WIN32
+struct LinkCase {
+    const char* label;
+    std::string programFolder; // @ stands for the sandbox
+    std::string dataFolder;
+    UninstallRefusal refusal;
+    bool homeGivenAsLink = false;
+};
+
+class ResolvedFolderCheck : public ::testing::TestWithParam<LinkCase> {};
+
+// Links in a sandbox: a home folder, an installation, and links to the home folder, to the root, to the
+// folder above the home folder and to the program folder's parent.
+TEST_P(ResolvedFolderCheck, ComparesTheFoldersTheLinksLeadTo) {
+    testing::IsolatedFolder folder;
+    const std::filesystem::path root = folder.Path();
+    std::filesystem::create_directories(root / "opt" / "Kilometerwart");
+    std::filesystem::create_directories(root / "share" / "Nordak" / "Kilometerwart");
+    const std::filesystem::path home = root / "users" / "anna";
+    std::filesystem::create_directories(home);
+    std::filesystem::create_directory_symlink(home, root / "link-home");
+    std::filesystem::create_directory_symlink("/", root / "link-root");
+    std::filesystem::create_directory_symlink(root / "users", root / "link-above-home");
+    std::filesystem::create_directory_symlink(root / "opt", root / "link-opt");
+    std::filesystem::create_directory_symlink(root / "share", root / "link-share");
+    const auto expand = [&](const std::string& text) {
+        return !text.empty() && text[0] == '@' ? root.string() + text.substr(1) : text;
+    };
+    const UninstallFolders folders{expand(GetParam().programFolder), expand(GetParam().dataFolder)};
+
+    const std::filesystem::path givenHome = GetParam().homeGivenAsLink ? root / "link-home" : home;
+
+    EXPECT_EQ(CheckResolvedUninstallFolders(folders, givenHome.string(), '/'), GetParam().refusal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ResolvedFolderCheck,
+    ::testing::Values(
+        LinkCase{"installed", "@/opt/Kilometerwart", "@/share/Nordak/Kilometerwart", R::None},
+        LinkCase{"through_a_link_to_an_ordinary_folder", "@/link-opt/Kilometerwart",
+                 "@/link-share/Nordak/Kilometerwart", R::None},
+        LinkCase{"data_missing_below_a_link", "@/opt/Kilometerwart", "@/link-share/Nordak/Fehlt", R::None},
+        LinkCase{"data_links_to_home", "@/opt/Kilometerwart", "@/link-home", R::FolderAboveHome},
+        LinkCase{"data_links_to_home_with_slash", "@/opt/Kilometerwart", "@/link-home/", R::FolderAboveHome},
+        LinkCase{"program_links_to_home", "@/link-home", "@/share/Nordak/Kilometerwart", R::FolderAboveHome},
+        LinkCase{"data_links_above_home", "@/opt/Kilometerwart", "@/link-above-home", R::FolderAboveHome},
+        LinkCase{"data_links_to_the_root", "@/opt/Kilometerwart", "@/link-root", R::DataFolderUnfit},
+        LinkCase{"program_links_to_the_root", "@/link-root", "@/share/Nordak/Kilometerwart",
+                 R::ProgramFolderUnfit},
+        LinkCase{"data_links_above_the_program", "@/opt/Kilometerwart", "@/link-opt",
+                 R::DataFolderAboveProgram},
+        LinkCase{"home_given_as_a_link", "@/opt/Kilometerwart", "@/users/anna", R::FolderAboveHome, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+#endif
 
 } // namespace
 } // namespace kw
