@@ -247,6 +247,19 @@ TEST_F(UninstallProgram, UnfitFoldersAreRefusedBeforeAsking) {
     EXPECT_EQ(Snapshot(), withLinks);
 }
 
+TEST_F(UninstallProgram, AnUnusableTemporaryFolderLeavesTheInstallationAsItWas) {
+    Install("opt/Kilometerwart", true);
+    Write(root / "keine-mappe", "eine Datei, kein Ordner");
+    folder.Environment().Set("TMPDIR", (root / "keine-mappe").string());
+    const Listing before = Snapshot();
+
+    EXPECT_EQ(Uninstall("OK"), "notice Deinstallation nicht möglich, es wurde nichts entfernt:|Im Ordner für "
+                               "temporäre Dateien (TMPDIR) kann nichts angelegt werden:|\"" +
+                                   (root / "keine-mappe").string() + "\"|\nasked 1\n");
+
+    EXPECT_EQ(Snapshot(), before);
+}
+
 TEST_F(UninstallProgram, ARunningKilometerwartIsToldToEndFirst) {
     Install("opt/Kilometerwart", true);
     // The running copy makes its own trip file on its first start.

@@ -26,7 +26,19 @@ struct ScriptPlace {
 };
 
 // On Windows C:\UnInst.bat. On POSIX UnInst.sh in a fresh folder only we can write to, inside the
-// temporary folder: a file of that name planted in a shared /tmp is never the one we start.
+// temporary folder: a file of that name planted in a shared /tmp is never the one we start. Nothing
+// when that folder cannot be made.
 std::optional<ScriptPlace> MakeScriptPlace();
+
+// Where MakeScriptPlace puts the copy, for the notice when it cannot: what could not be made (one line
+// ending in a colon) and the name of the place.
+struct ScriptPlaceName {
+    std::string what;
+    std::string name;
+};
+ScriptPlaceName DescribeScriptPlace();
+
+// Lets the copy run; on POSIX only its owner may read, change or run it.
+bool MakeRunnable(const std::string& script);
 
 } // namespace kw
