@@ -2,7 +2,6 @@
 
 #include "logbook/core/base/WriteAccess.h"
 #include "logbook/uninstall/InstallationRemoval.h"
-#include "logbook/uninstall/UninstallPlatform.h"
 #include "logbook/uninstall/UninstallRefusal.h"
 #include "runtime/os/FileLock.h"
 #include "runtime/os/Os.h"
@@ -17,8 +16,9 @@ constexpr int kAccessDenied = 5;
 // The refusal that the checks before asking come to, as the notice to show; nothing when all is well.
 std::optional<Notice> CheckBeforeAsking(os::Os& os, const UninstallFolders& folders) {
     const char separator = os.Separator();
-    if (const auto refusal = CheckResolvedUninstallFolders(folders, UserHomeFolder(), separator);
-        refusal != UninstallRefusal::None) {
+    if (const auto refusal = os::CheckResolvedFolders(folders.programFolder, folders.dataFolder,
+                                                      os::UserHomeFolder(), separator);
+        refusal != os::FolderRefusal::None) {
         return RefusalNotice(refusal);
     }
     if (!os.SetCurrentFolder(folders.programFolder) || !CanOpenForWriting("UnInst.int")) {

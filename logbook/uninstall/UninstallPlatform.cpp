@@ -15,11 +15,6 @@ std::string_view LauncherName() {
     return "Mein Kilometer-Wart.lnk";
 }
 
-std::string UserHomeFolder() {
-    const char* home = std::getenv("USERPROFILE");
-    return home != nullptr ? home : "";
-}
-
 std::string DriveRoot(const std::string& programFolder) {
     return programFolder.substr(0, 3);
 }
@@ -41,11 +36,6 @@ bool MakeRunnable(const std::string& /*script*/) {
 
 std::string_view LauncherName() {
     return "Mein Kilometer-Wart.desktop";
-}
-
-std::string UserHomeFolder() {
-    const char* home = std::getenv("HOME");
-    return home != nullptr ? home : "";
 }
 
 std::string DriveRoot(const std::string& /*programFolder*/) {

@@ -10,9 +10,6 @@ namespace kw {
 // The name of the shortcut the installer puts into the desktop and program-menu folders.
 std::string_view LauncherName();
 
-// The user's home folder (HOME, on Windows USERPROFILE); empty when unknown.
-std::string UserHomeFolder();
-
 // The folder to make current while the script runs, so that the program folder is not in use: the
 // first three characters of the program folder on Windows (C:\), the root on POSIX.
 std::string DriveRoot(const std::string& programFolder);
