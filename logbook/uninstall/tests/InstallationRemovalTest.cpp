@@ -2,7 +2,7 @@
 #ifndef _WIN32
 
 #include "logbook/uninstall/UninstallMode.h"
-#include "logbook/uninstall/tests/WithoutProcesses.h"
+#include "logbook/uninstall/tests/UninstallTestSupport.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 #include "runtime/os/tests/Unprivileged.h"
@@ -18,20 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr auto HKLM = os::RegistryRoot::LocalMachine;
-constexpr auto HKCU = os::RegistryRoot::CurrentUser;
-constexpr const char* kUninstallKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
-constexpr const char* kShellFolders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-class KeptNotices final : public NoticePresenter {
-public:
-    bool Show(const Notice& notice) override {
-        shown += notice.a + '|' + notice.b + '|' + notice.c + '|' + notice.d + '\n';
-        return true;
-    }
-    std::string shown;
-};
+using testing::HKCU;
+using testing::HKLM;
+using testing::KeptNotices;
+using testing::kShellFolders;
+using testing::kUninstallKey;
 
 // Every file with its permissions and content, and every folder, below root.
 std::map<std::string, std::string> ListAll(const fs::path& root) {
@@ -127,7 +118,10 @@ TEST_P(InstallationRemoval, WithoutAScriptToRunNothingIsRemoved) {
         const int code =
             RunUninstallMode(*system, "/UnInstall Path1=" + program.string() + "/ Path2=" + data.string(),
                              notices, [] { return true; });
-        std::ofstream(noticeFile) << notices.shown;
+        std::ofstream out(noticeFile);
+        for (const std::string& shown : notices.shown) {
+            out << shown << '\n';
+        }
         return code;
     });
 

@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include "logbook/uninstall/UninstallMode.h"
 #include "logbook/uninstall/template/UninstallTemplate.h"
-#include "logbook/uninstall/tests/WithoutProcesses.h"
+#include "logbook/uninstall/tests/UninstallTestSupport.h"
 #include "runtime/os/FileLock.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
@@ -17,20 +17,11 @@
 namespace kw {
 namespace {
 
-constexpr auto HKLM = os::RegistryRoot::LocalMachine;
-constexpr auto HKCU = os::RegistryRoot::CurrentUser;
-constexpr const char* kUninstallKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
-constexpr const char* kShellFolders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-class KeptNotices final : public NoticePresenter {
-public:
-    bool Show(const Notice& notice) override {
-        shown.push_back(notice.a);
-        return true;
-    }
-    std::vector<std::string> shown;
-};
+using testing::HKCU;
+using testing::HKLM;
+using testing::KeptNotices;
+using testing::kShellFolders;
+using testing::kUninstallKey;
 
 // An installation in a temporary folder: the program folder with its template, the data folder with
 // its trip file.
@@ -72,7 +63,7 @@ TEST_P(WindowsUninstallChecks, RefuseOrAskWithoutChangingAnything) {
     EXPECT_EQ(asked, GetParam().notice.empty());
     EXPECT_EQ(notices.shown, GetParam().notice.empty()
                                  ? std::vector<std::string>{}
-                                 : std::vector<std::string>{std::string(GetParam().notice)});
+                                 : std::vector<std::string>{std::string(GetParam().notice) + "|||"});
     EXPECT_TRUE(os->FileExists(program + "\\Kilometerwart.exe"));
     EXPECT_TRUE(os->FileExists(data + "\\Para.dat"));
 }
@@ -181,7 +172,8 @@ TEST_F(WindowsRemoval, ABatchThatCannotStartLeavesEverythingInPlace) {
     KeptNotices notices;
     EXPECT_EQ(RunUninstallMode(withoutProcesses, Tail(), notices, [] { return true; }), 0);
     EXPECT_EQ(notices.shown,
-              std::vector<std::string>{"Deinstallation nicht möglich, es wurde nichts entfernt:"});
+              std::vector<std::string>{"Deinstallation nicht möglich, es wurde nichts entfernt:|Das "
+                                       "Deinstallationsprogramm lässt sich nicht starten:|\"cmd.exe\"|"});
     EXPECT_EQ(os->ReadRegistryValue(HKLM, kUninstallKey, "DisplayName"), "Mein Kilometer-Wart");
     for (const Shortcut& shortcut : shortcuts) {
         EXPECT_EQ(os->ReadWholeFile(Link(shortcut)), "L") << shortcut.name;

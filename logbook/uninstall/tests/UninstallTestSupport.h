@@ -1,10 +1,32 @@
 #pragma once
 
+#include "logbook/core/Notice.h"
 #include "runtime/os/Os.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace kw::testing {
+
+// What the uninstall tests look at: the uninstall entry, the shell folders that name where the
+// launchers lie, and a system on which no program starts.
+inline constexpr auto HKLM = os::RegistryRoot::LocalMachine;
+inline constexpr auto HKCU = os::RegistryRoot::CurrentUser;
+inline constexpr const char* kUninstallKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
+inline constexpr const char* kShellFolders =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// The notices shown, each as its four lines joined by '|'.
+class KeptNotices final : public NoticePresenter {
+public:
+    bool Show(const Notice& notice) override {
+        shown.push_back(notice.a + '|' + notice.b + '|' + notice.c + '|' + notice.d);
+        return true;
+    }
+    std::vector<std::string> shown;
+};
 
 // The system's own layer, except that no program can be started.
 class WithoutProcesses final : public os::Os {
