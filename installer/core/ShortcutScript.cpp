@@ -144,16 +144,18 @@ std::string PosixShortcutScript(const LauncherSetup& setup) {
     return "#!/bin/sh\n"
            "# Puts \"Mein Kilometer-Wart\" into the menu and onto the desktop, then lets the group users\n"
            "# change the data folder; a system without ACLs simply keeps the folder's rights.\n"
+           "# Every text from outside is one quoted word: no folder name can end it early.\n"
            "launcher=" +
            ShellQuoted(kLauncherFileName) +
+           "\n"
+           "content=" +
+           ShellQuoted(DesktopLauncher(setup)) +
            "\n"
            "for folder in " +
            ShellQuoted(setup.programsFolder) + " " + ShellQuoted(setup.desktopFolder) +
            "; do\n"
            "  mkdir -p -- \"$folder\" || continue\n"
-           "  cat > \"$folder/$launcher\" <<'KW_LAUNCHER_END'\n" +
-           DesktopLauncher(setup) +
-           "KW_LAUNCHER_END\n"
+           "  printf '%s' \"$content\" > \"$folder/$launcher\" || continue\n"
            "  chmod 755 \"$folder/$launcher\"\n"
            "done\n"
            "setfacl -m g:users:rwx,d:g:users:rwx -- " +

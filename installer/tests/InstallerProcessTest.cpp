@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,6 +41,16 @@ bool IsExecutable(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IXUSR) != 0;
 }
 
+// Every file (with its content) and folder below root, by path relative to root.
+std::map<std::string, std::string> ListAll(const fs::path& root) {
+    std::map<std::string, std::string> listing;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = entry.path().lexically_relative(root).string();
+        listing[name] = entry.is_directory() ? "<Ordner>" : ReadAll(entry.path().string());
+    }
+    return listing;
+}
+
 struct Outcome {
     int exitCode = -1;
     std::string output;
@@ -47,9 +58,19 @@ struct Outcome {
 
 class InstallerProcess : public ::testing::Test {
 protected:
-    void SetUp() override { folder_.Environment().Set("QT_QPA_PLATFORM", "offscreen"); }
+    void SetUp() override {
+        folder_.Environment().Set("QT_QPA_PLATFORM", "offscreen");
+        // The uninstall script's folder lies here, so that the test sees when it is done; Qt would put its
+        // runtime folder there too when not given one.
+        fs::create_directories(Temp());
+        folder_.Environment().Set("TMPDIR", Temp());
+        fs::create_directories(folder_.Path() + "/run");
+        fs::permissions(folder_.Path() + "/run", fs::perms::owner_all);
+        folder_.Environment().Set("XDG_RUNTIME_DIR", folder_.Path() + "/run");
+    }
 
-    std::string Home() const { return folder_.Home(); }
+    std::string Home() const { return home_; }
+    std::string Temp() const { return folder_.Path() + "/tmp"; }
     std::string ProgramFolder() const { return Home() + "/.local/opt/Kilometerwart/"; }
     std::string DataFolder() const { return Home() + "/.local/share/Nordak/Kilometerwart"; }
     std::string MenuLauncher() const {
@@ -71,7 +92,27 @@ protected:
         return os::CreateSystemOs()->ReadRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, name);
     }
 
+    // Runs the registered uninstall command line as the list of installed programs does, with the
+    // installed program replaced by one whose question is answered "OK", and waits for its script.
+    void UninstallAsRegistered() {
+        const auto uninstall = HiveValue("UnInstallString");
+        ASSERT_TRUE(uninstall.has_value());
+        fs::copy_file(kAnsweredProgram, ProgramFolder() + "Kilometerwart",
+                      fs::copy_options::overwrite_existing);
+        const std::string command = "cd " + ShellQuoted(folder_.Path()) +
+                                    " && KW_ANSWER_UNINSTALL=OK timeout 120 " + *uninstall +
+                                    " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        // The script runs on after the program has ended; its own folder goes last.
+        for (int attempt = 0; attempt < 1200 && !fs::is_empty(Temp()); ++attempt) {
+            ::usleep(50000);
+        }
+        ASSERT_TRUE(fs::is_empty(Temp())) << "the uninstall script has not finished";
+    }
+
     kw::testing::IsolatedFolder folder_;
+    std::string home_ = folder_.Home();
 };
 
 TEST(BuiltInstaller, CarriesKilometerwartAndTheTemplateByteForByte) {
@@ -158,21 +199,9 @@ TEST_F(InstallerProcess, ARunningKilometerwartMakesItRefuse) {
 
 TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButNordak) {
     ASSERT_EQ(RunInstaller("Installation starten|Schließen").exitCode, 0);
-    const auto uninstall = HiveValue("UnInstallString");
-    ASSERT_TRUE(uninstall.has_value());
-    // The installed program, built so that its uninstall question is answered "OK".
-    const std::string installed = ProgramFolder() + "Kilometerwart";
-    fs::copy_file(kAnsweredProgram, installed, fs::copy_options::overwrite_existing);
 
-    const std::string command = "cd " + ShellQuoted(folder_.Path()) +
-                                " && KW_ANSWER_UNINSTALL=OK timeout 120 " + *uninstall + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    // The uninstall script runs on after the program has ended; it removes the data folder last.
-    for (int attempt = 0; attempt < 200 && (fs::exists(ProgramFolder()) || fs::exists(DataFolder()));
-         ++attempt) {
-        ::usleep(50000);
-    }
+    UninstallAsRegistered();
+
     EXPECT_FALSE(fs::exists(ProgramFolder()));
     EXPECT_FALSE(fs::exists(DataFolder()));
     EXPECT_TRUE(fs::is_directory(Home() + "/.local/share/Nordak"));
@@ -180,6 +209,41 @@ TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButNordak) {
     EXPECT_FALSE(fs::exists(DesktopLauncher()));
     EXPECT_FALSE(HiveValue("UnInstallString").has_value());
     EXPECT_FALSE(HiveValue("DisplayName").has_value());
+}
+
+// A long home folder makes a long uninstall command line; all of it names the data folder. The user's
+// copies of the data files in the folders above it are none of the uninstall's business.
+TEST_F(InstallerProcess, ALongHomeFolderLosesNothingAboveTheDataFolder) {
+    const std::string base = folder_.Path() + "/";
+    ASSERT_LT(base.size(), 60u);
+    home_ = base + std::string(68 - base.size(), 'h');
+    ASSERT_EQ(home_.size(), 68u);
+    folder_.Environment().Set("HOME", home_);
+    for (fs::path above = fs::path(DataFolder()).parent_path(); above.string().size() >= home_.size();
+         above = above.parent_path()) {
+        fs::create_directories(above);
+        for (const char* name : {"Kilometerwart.dat", "Para.dat", "Start.inf"}) {
+            std::ofstream(above / name) << "Sicherung in " << above.filename().string();
+        }
+    }
+    const auto before = ListAll(folder_.Path());
+    ASSERT_EQ(RunInstaller("Installation starten|Schließen").exitCode, 0);
+    ASSERT_EQ(HiveValue("UnInstallString"), ProgramFolder() + "Kilometerwart /UnInstall Path1=" +
+                                                ProgramFolder() + " Path2=" + DataFolder());
+
+    UninstallAsRegistered();
+
+    auto after = ListAll(folder_.Path());
+    EXPECT_FALSE(HiveValue("UnInstallString").has_value());
+    after.erase("hive.txt");
+    after.erase("ausgabe.txt");
+    auto expected = before;
+    // What the installation made and the uninstall leaves: the stand-in for the program files folder
+    // and the launchers' folders, now empty.
+    for (const char* made : {"/.local/opt", "/Desktop", "/.local/share/applications"}) {
+        expected[fs::relative(home_ + made, folder_.Path()).string()] = "<Ordner>";
+    }
+    EXPECT_EQ(after, expected);
 }
 
 // The processes running the program file, by their ids.

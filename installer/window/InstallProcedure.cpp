@@ -6,6 +6,7 @@
 #include "installer/core/StartChecks.h"
 #include "installer/window/InstallerDialogs.h"
 #include "runtime/keyed/Cp1252.h"
+#include "runtime/os/FitFolders.h"
 #include "runtime/os/Os.h"
 
 #include <QApplication>
@@ -116,11 +117,32 @@ bool InstallProcedure::CreateLevel(const std::string& folder) {
                std::filesystem::path(std::u8string(folder.begin(), folder.end())), error);
 }
 
-bool InstallProcedure::MakeDataFolder() {
+std::string InstallProcedure::CommonAppData() {
+    return Trimmed(os_.ReadRegistryValue(os::RegistryRoot::LocalMachine, kShellFoldersKey, "Common AppData")
+                       .value_or(""));
+}
+
+std::string InstallProcedure::DataFolderBelow(const std::string& commonAppData) const {
+    if (commonAppData.empty()) {
+        return {};
+    }
+    const char separator = os_.Separator();
+    return commonAppData + separator + "Nordak" + separator + "Kilometerwart";
+}
+
+std::optional<QString> InstallProcedure::UnfitFolders(const std::string& commonAppData) const {
+    const std::string program = programFolder_.substr(0, programFolder_.size() - 1);
+    const std::string data = DataFolderBelow(commonAppData);
+    const os::FolderRefusal refusal =
+        os::CheckResolvedFolders(program, data.empty() ? program : data, os::UserHomeFolder(), os_.Separator());
+    if (refusal == os::FolderRefusal::None) {
+        return std::nullopt;
+    }
+    return QStringLiteral("Installation nicht möglich: %1").arg(Q(os::FolderRefusalReason(refusal)));
+}
+
+bool InstallProcedure::MakeDataFolder(const std::string& value) {
     dataPath_.clear();
-    const std::string value =
-        Trimmed(os_.ReadRegistryValue(os::RegistryRoot::LocalMachine, kShellFoldersKey, "Common AppData")
-                    .value_or(""));
     if (value.empty()) {
         return true;
     }
@@ -136,11 +158,17 @@ bool InstallProcedure::MakeDataFolder() {
             made = false;
         }
     }
-    dataPath_ = value + separator + "Nordak" + separator + "Kilometerwart";
+    dataPath_ = DataFolderBelow(value);
     return made;
 }
 
 void InstallProcedure::Install() {
+    // Nothing is written into a folder that the uninstall would refuse to remove again.
+    const std::string commonAppData = CommonAppData();
+    if (const auto unfit = UnfitFolders(commonAppData)) {
+        ShowMessage(window_.get(), *unfit);
+        return;
+    }
     bool success = true;
     if (!os_.SetCurrentFolder(programFolder_)) {
         const std::string folder = programFolder_.substr(0, programFolder_.size() - 1);
@@ -153,7 +181,7 @@ void InstallProcedure::Install() {
             success = false;
         }
     }
-    success = MakeDataFolder() && success;
+    success = MakeDataFolder(commonAppData) && success;
     if (!success) {
         return;
     }

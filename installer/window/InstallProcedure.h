@@ -5,6 +5,7 @@
 
 #include <QEventLoop>
 #include <QObject>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,8 +50,13 @@ signals:
 
 private:
     bool CreateLevel(const std::string& folder);
+    std::string CommonAppData();
+    // Nordak/Kilometerwart below "Common AppData"; empty without that value.
+    std::string DataFolderBelow(const std::string& commonAppData) const;
+    // The message when the program folder or the data folder is no place to install into.
+    std::optional<QString> UnfitFolders(const std::string& commonAppData) const;
     // The data folder made below "Common AppData"; false when a level cannot be created.
-    bool MakeDataFolder();
+    bool MakeDataFolder(const std::string& commonAppData);
     bool CopyPayloads();
     void MakeLaunchers();
     void ErrorExit(int errorCode, int readFailures);

@@ -42,7 +42,7 @@ using Listing = std::map<std::string, std::string>;
 Listing ListAll(const fs::path& root) {
     Listing listing;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(entry.path(), root).string();
+        const std::string name = entry.path().lexically_relative(root).string();
         listing[name] = entry.is_directory() ? "<Ordner>" : ReadText(entry.path());
     }
     return listing;
@@ -230,6 +230,32 @@ TEST_F(UninstallProgram, UnfitFoldersAreRefusedBeforeAsking) {
     EXPECT_EQ(
         Uninstall("OK", {"/UnInstall", "Path1=" + program.string() + "/", "Path2=" + folder.Home()}),
         "notice |Deinstallation nicht möglich:|Ein Ordner enthält das Benutzerverzeichnis.|\nasked 0\n");
+    EXPECT_EQ(Snapshot(), before);
+    // A link is the folder it leads to.
+    fs::create_directory_symlink(folder.Home(), root / "zuhause");
+    fs::create_directory_symlink("/", root / "wurzel");
+    const Listing withLinks = Snapshot();
+    EXPECT_EQ(
+        Uninstall("OK",
+                  {"/UnInstall", "Path1=" + program.string() + "/", "Path2=" + (root / "zuhause").string()}),
+        "notice |Deinstallation nicht möglich:|Ein Ordner enthält das Benutzerverzeichnis.|\nasked 0\n");
+    EXPECT_EQ(
+        Uninstall("OK",
+                  {"/UnInstall", "Path1=" + (root / "wurzel").string() + "/", "Path2=" + data.string()}),
+        "notice |Deinstallation nicht möglich:|Der Programmordner fehlt oder ist unzulässig.|\nasked 0\n");
+
+    EXPECT_EQ(Snapshot(), withLinks);
+}
+
+TEST_F(UninstallProgram, AnUnusableTemporaryFolderLeavesTheInstallationAsItWas) {
+    Install("opt/Kilometerwart", true);
+    Write(root / "keine-mappe", "eine Datei, kein Ordner");
+    folder.Environment().Set("TMPDIR", (root / "keine-mappe").string());
+    const Listing before = Snapshot();
+
+    EXPECT_EQ(Uninstall("OK"), "notice Deinstallation nicht möglich, es wurde nichts entfernt:|Im Ordner für "
+                               "temporäre Dateien (TMPDIR) kann nichts angelegt werden:|\"" +
+                                   (root / "keine-mappe").string() + "\"|\nasked 1\n");
 
     EXPECT_EQ(Snapshot(), before);
 }

@@ -1,7 +1,5 @@
 #include "logbook/uninstall/UninstallCommand.h"
 
-#include "logbook/core/base/CommandLine.h"
-
 namespace kw {
 namespace {
 
@@ -24,7 +22,8 @@ std::string FolderOf(std::string_view value, char separator) {
 } // namespace
 
 UninstallFolders ParseUninstallFolders(std::string_view commandTail, char separator) {
-    const std::string_view text = FirstCharacters(commandTail, kCommandLength);
+    // All of it, however long: a cut data folder would name a folder above the real one.
+    const std::string_view text = commandTail;
     const auto program = text.find(kProgramMarker);
     const auto data = text.find(kDataMarker);
     UninstallFolders folders;

@@ -12,9 +12,9 @@ struct UninstallFolders {
     std::string dataFolder;
 };
 
-// The folders of a command tail that carries "/UnInstall" (see HasUninstallSwitch): within its first
-// 200 characters, the program folder between the first "Path1=" and the first "Path2=", the data folder
-// after "Path2=". Quotes around a value, as the POSIX command line puts around an argument with a blank,
+// The folders of a command tail that carries "/UnInstall" (see HasUninstallSwitch), read from the whole
+// tail: the program folder between the first "Path1=" and the first "Path2=", the data folder after
+// "Path2=". Quotes around a value, as the POSIX command line puts around an argument with a blank,
 // are dropped.
 UninstallFolders ParseUninstallFolders(std::string_view commandTail, char separator);
 

@@ -1,7 +1,7 @@
 #include "logbook/uninstall/UninstallMode.h"
 
 #include "logbook/core/base/WriteAccess.h"
-#include "logbook/uninstall/UninstallPlatform.h"
+#include "logbook/uninstall/InstallationRemoval.h"
 #include "logbook/uninstall/UninstallRefusal.h"
 #include "runtime/os/FileLock.h"
 #include "runtime/os/Os.h"
@@ -11,34 +11,14 @@
 namespace kw {
 namespace {
 
-constexpr std::string_view kUninstallKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
-constexpr std::string_view kShellFolders =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr int kAccessDenied = 5;
-
-struct ShellFolder {
-    os::RegistryRoot root;
-    std::string_view name;
-};
-
-constexpr ShellFolder kLauncherFolders[] = {
-    {os::RegistryRoot::LocalMachine, "Common Desktop"},
-    {os::RegistryRoot::CurrentUser, "Desktop"},
-    {os::RegistryRoot::LocalMachine, "Common Programs"},
-    {os::RegistryRoot::CurrentUser, "Programs"},
-};
-
-std::string WithoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
 // The refusal that the checks before asking come to, as the notice to show; nothing when all is well.
 std::optional<Notice> CheckBeforeAsking(os::Os& os, const UninstallFolders& folders) {
     const char separator = os.Separator();
-    if (const auto refusal = CheckUninstallFolders(folders, UserHomeFolder(), separator);
-        refusal != UninstallRefusal::None) {
+    if (const auto refusal = os::CheckResolvedFolders(folders.programFolder, folders.dataFolder,
+                                                      os::UserHomeFolder(), separator);
+        refusal != os::FolderRefusal::None) {
         return RefusalNotice(refusal);
     }
     if (!os.SetCurrentFolder(folders.programFolder) || !CanOpenForWriting("UnInst.int")) {
@@ -61,41 +41,13 @@ int RunUninstallMode(os::Os& os, std::string_view commandTail, NoticePresenter& 
         notices.Show(*refusal);
         return 0;
     }
-    if (confirm()) {
-        RemoveInstallation(os, folders);
+    if (!confirm()) {
+        return 0;
+    }
+    if (const auto failure = RemoveInstallation(os, folders)) {
+        notices.Show(*failure);
     }
     return 0;
-}
-
-void RemoveInstallation(os::Os& os, const UninstallFolders& folders) {
-    const char separator = os.Separator();
-    os.DeleteRegistryKey(os::RegistryRoot::LocalMachine, kUninstallKey);
-    for (const ShellFolder& folder : kLauncherFolders) {
-        const auto value = os.ReadRegistryValue(folder.root, kShellFolders, folder.name);
-        const std::string trimmed = value ? WithoutTrailingBlanks(*value) : std::string();
-        if (!trimmed.empty()) {
-            os.RemoveFile(trimmed + separator + std::string(LauncherName()));
-        }
-    }
-
-    const auto place = MakeScriptPlace();
-    const bool copied =
-        place && os.CopyFileTo(folders.programFolder + separator + "UnInst.int", place->script);
-    os.SetCurrentFolder(DriveRoot(folders.programFolder));
-    // Without the copy, whatever else lies under the script's name would run: someone else's commands.
-    if (copied) {
-        std::vector<std::string> arguments = place->arguments;
-        arguments.push_back(folders.programFolder);
-        arguments.push_back(folders.dataFolder);
-        if (os.StartProcess(place->program, arguments, false).started) {
-            return;
-        }
-    }
-    // Nothing left behind in the temporary folder when the script does not run.
-    if (place && !place->ownedFolder.empty()) {
-        os.RemoveFile(place->script);
-        os.RemoveFolder(place->ownedFolder);
-    }
 }
 
 } // namespace kw

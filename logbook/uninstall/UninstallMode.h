@@ -18,13 +18,10 @@ inline constexpr std::string_view kEndBeforeUninstall =
     "Zur Deinstallation muss \"Mein Kilometer-Wart\" beendet sein!";
 
 // The uninstall mode for a command tail that carries the switch: checks the folders, the rights on
-// UnInst.int and that no running copy holds the trip file, asks through confirm, and after "OK" removes
-// the uninstall entry and the shortcuts and starts the copy of the template, without waiting for it.
-// A refusal is told through notices; nothing changes before confirm has answered true. The exit code.
+// UnInst.int and that no running copy holds the trip file, asks through confirm, and after "OK" runs
+// RemoveInstallation. A refusal, and a removal that could not be done, are told through notices;
+// nothing changes before confirm has answered true. The exit code.
 int RunUninstallMode(os::Os& os, std::string_view commandTail, NoticePresenter& notices,
                      const std::function<bool()>& confirm);
-
-// The removal after "OK", on folders that passed the checks.
-void RemoveInstallation(os::Os& os, const UninstallFolders& folders);
 
 } // namespace kw

@@ -10,9 +10,6 @@ namespace kw {
 // The name of the shortcut the installer puts into the desktop and program-menu folders.
 std::string_view LauncherName();
 
-// The user's home folder (HOME, on Windows USERPROFILE); empty when unknown.
-std::string UserHomeFolder();
-
 // The folder to make current while the script runs, so that the program folder is not in use: the
 // first three characters of the program folder on Windows (C:\), the root on POSIX.
 std::string DriveRoot(const std::string& programFolder);
@@ -26,7 +23,19 @@ struct ScriptPlace {
 };
 
 // On Windows C:\UnInst.bat. On POSIX UnInst.sh in a fresh folder only we can write to, inside the
-// temporary folder: a file of that name planted in a shared /tmp is never the one we start.
+// temporary folder: a file of that name planted in a shared /tmp is never the one we start. Nothing
+// when that folder cannot be made.
 std::optional<ScriptPlace> MakeScriptPlace();
+
+// Where MakeScriptPlace puts the copy, for the notice when it cannot: what could not be made (one line
+// ending in a colon) and the name of the place.
+struct ScriptPlaceName {
+    std::string what;
+    std::string name;
+};
+ScriptPlaceName DescribeScriptPlace();
+
+// Lets the copy run; on POSIX only its owner may read, change or run it.
+bool MakeRunnable(const std::string& script);
 
 } // namespace kw

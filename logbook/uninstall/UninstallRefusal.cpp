@@ -1,141 +1,14 @@
 #include "logbook/uninstall/UninstallRefusal.h"
 
-#include "logbook/core/base/CommandLine.h"
-
-#include <optional>
 #include <string>
-#include <vector>
 
 namespace kw {
-namespace {
 
-// An absolute folder as its root ("/", "C:", "\\server\share") and the names below it.
-struct FolderPath {
-    std::string root;
-    std::vector<std::string> names;
-};
-
-char Fold(char c, bool windows) {
-    return windows && c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool IsSeparator(char c, bool windows) {
-    return c == '/' || (windows && c == '\\');
-}
-
-std::vector<std::string> SplitNames(std::string_view text, bool windows) {
-    std::vector<std::string> names;
-    std::string name;
-    for (const char c : text) {
-        if (IsSeparator(c, windows)) {
-            if (!name.empty() && name != ".") {
-                names.push_back(name);
-            }
-            name.clear();
-        } else {
-            name += Fold(c, windows);
-        }
+Notice RefusalNotice(os::FolderRefusal refusal) {
+    if (refusal == os::FolderRefusal::None) {
+        return {};
     }
-    if (!name.empty() && name != ".") {
-        names.push_back(name);
-    }
-    return names;
-}
-
-// Nothing for a relative path or one that climbs with "..".
-std::optional<FolderPath> Absolute(std::string_view path, bool windows) {
-    FolderPath folder;
-    if (!windows) {
-        if (path.empty() || path.front() != '/') {
-            return std::nullopt;
-        }
-        folder.root = "/";
-        folder.names = SplitNames(path, windows);
-    } else if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2], windows)) {
-        folder.root = std::string{Fold(path[0], windows), ':'};
-        folder.names = SplitNames(path.substr(3), windows);
-    } else if (path.size() >= 2 && IsSeparator(path[0], windows) && IsSeparator(path[1], windows)) {
-        // A share's root is \\server\share: both names belong to the root.
-        std::vector<std::string> names = SplitNames(path, windows);
-        if (names.size() < 2) {
-            return std::nullopt;
-        }
-        folder.root = "\\\\" + names[0] + '\\' + names[1];
-        folder.names.assign(names.begin() + 2, names.end());
-    } else {
-        return std::nullopt;
-    }
-    for (const std::string& name : folder.names) {
-        if (name == "..") {
-            return std::nullopt;
-        }
-    }
-    return folder;
-}
-
-std::optional<FolderPath> Fit(std::string_view path, bool windows) {
-    // Three characters or fewer: a root such as C:\ or a name just below one.
-    if (FirstCharacters(path, 3).size() == path.size()) {
-        return std::nullopt;
-    }
-    auto folder = Absolute(path, windows);
-    if (!folder || folder->names.empty()) {
-        return std::nullopt;
-    }
-    return folder;
-}
-
-// True when outer is inner or a folder above it.
-bool Holds(const FolderPath& outer, const FolderPath& inner) {
-    if (outer.root != inner.root || outer.names.size() > inner.names.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < outer.names.size(); ++i) {
-        if (outer.names[i] != inner.names[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
-UninstallRefusal CheckUninstallFolders(const UninstallFolders& folders, std::string_view homeFolder,
-                                       char separator) {
-    const bool windows = separator == '\\';
-    const auto program = Fit(folders.programFolder, windows);
-    if (!program) {
-        return UninstallRefusal::ProgramFolderUnfit;
-    }
-    const auto data = Fit(folders.dataFolder, windows);
-    if (!data) {
-        return UninstallRefusal::DataFolderUnfit;
-    }
-    if (Holds(*data, *program) && data->names.size() < program->names.size()) {
-        return UninstallRefusal::DataFolderAboveProgram;
-    }
-    if (const auto home = Absolute(homeFolder, windows);
-        home && (Holds(*data, *home) || Holds(*program, *home))) {
-        return UninstallRefusal::FolderAboveHome;
-    }
-    return UninstallRefusal::None;
-}
-
-Notice RefusalNotice(UninstallRefusal refusal) {
-    const std::string upper = "Deinstallation nicht möglich:";
-    switch (refusal) {
-    case UninstallRefusal::ProgramFolderUnfit:
-        return MiddleNotice(upper, "Der Programmordner fehlt oder ist unzulässig.");
-    case UninstallRefusal::DataFolderUnfit:
-        return MiddleNotice(upper, "Der Datenordner fehlt oder ist unzulässig.");
-    case UninstallRefusal::DataFolderAboveProgram:
-        return MiddleNotice(upper, "Der Datenordner enthält den Programmordner.");
-    case UninstallRefusal::FolderAboveHome:
-        return MiddleNotice(upper, "Ein Ordner enthält das Benutzerverzeichnis.");
-    case UninstallRefusal::None:
-        break;
-    }
-    return {};
+    return MiddleNotice("Deinstallation nicht möglich:", std::string(os::FolderRefusalReason(refusal)));
 }
 
 } // namespace kw

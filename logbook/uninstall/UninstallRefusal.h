@@ -1,27 +1,11 @@
 #pragma once
 
 #include "logbook/core/Notice.h"
-#include "logbook/uninstall/UninstallCommand.h"
-
-#include <string_view>
+#include "runtime/os/FitFolders.h"
 
 namespace kw {
 
-// Why the uninstall mode will not hand two folders to a script that deletes in them.
-enum class UninstallRefusal {
-    None,
-    ProgramFolderUnfit, // empty, relative, a root, three characters or fewer, or with ".." in it
-    DataFolderUnfit,
-    DataFolderAboveProgram, // the data folder holds the program folder further down
-    FolderAboveHome,        // one of the folders is the user's home folder or lies above it
-};
-
-// Decides on the folders alone, before anything is touched. Backslash as separator means Windows
-// paths: drive letters and shares, '/' as a separator too, names compared without regard to case.
-// An empty or relative home folder is not compared with.
-UninstallRefusal CheckUninstallFolders(const UninstallFolders& folders, std::string_view homeFolder,
-                                       char separator);
-
-Notice RefusalNotice(UninstallRefusal refusal);
+// The notice for folders the uninstall mode will not hand to a script that deletes in them.
+Notice RefusalNotice(os::FolderRefusal refusal);
 
 } // namespace kw

@@ -174,6 +174,28 @@ TEST(PosixShortcutScript, WritesValidLaunchersIntoMenuAndDesktop) {
     }
 }
 
+// No folder text reaches the shell as anything but a quoted word, whatever it holds.
+TEST(PosixShortcutScript, AFolderWithLineBreaksRunsNoCommand) {
+    kw::testing::IsolatedFolder folder;
+    const std::string planted = folder.Path() + "/eingeschleust";
+    LauncherSetup setup;
+    setup.programFolder =
+        folder.Path() + "/prog\nKW_LAUNCHER_END\ntouch " + planted + "\n'$(touch " + planted + ")'\n/";
+    setup.dataPath = folder.Path() + "/daten\n$(touch " + planted + ")";
+    setup.uninstallString = UninstallString(setup.programFolder, setup.dataPath);
+    setup.programsFolder = folder.Path() + "/menue\n`touch " + planted + "`";
+    setup.desktopFolder = folder.Path() + "/desktop";
+    const std::string script = folder.Path() + "/Shortcut.sh";
+    std::ofstream(script) << PosixShortcutScript(setup);
+
+    EXPECT_EQ(RunShell("cd " + ShellQuoted(folder.Path()) + " && /bin/sh " + ShellQuoted(script) + " 2>&1"),
+              0);
+
+    EXPECT_FALSE(std::filesystem::exists(planted));
+    EXPECT_EQ(ReadAll(setup.desktopFolder + "/Mein Kilometer-Wart.desktop"), DesktopLauncher(setup));
+    EXPECT_EQ(ReadAll(setup.programsFolder + "/Mein Kilometer-Wart.desktop"), DesktopLauncher(setup));
+}
+
 TEST(PosixShortcutScript, ThePermissionStepIgnoresItsErrors) {
     kw::testing::IsolatedFolder folder;
     LauncherSetup setup;

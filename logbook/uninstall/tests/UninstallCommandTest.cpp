@@ -49,8 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
                   '\\', false, "", ""},
         ParseCase{"data_folder_with_separator", "km /UnInstall Path1=C:\\KW\\ Path2=C:\\Daten\\KW\\  ", '\\',
                   true, "C:\\KW", "C:\\Daten\\KW"},
-        ParseCase{"cut_at_200", "km /UnInstall Path1=C:\\KW\\ Path2=C:\\" + kLong + "abcdefghij", '\\', true,
-                  "C:\\KW", "C:\\" + kLong + "abcdefg"},
+        ParseCase{"long_tail_taken_whole", "km /UnInstall Path1=C:\\KW\\ Path2=C:\\" + kLong + "abcdefghij",
+                  '\\', true, "C:\\KW", "C:\\" + kLong + "abcdefghij"},
+        ParseCase{"posix_long_home",
+                  "km /UnInstall Path1=/home/" + kLong + "/.local/opt/Kilometerwart/ Path2=/home/" + kLong +
+                      "/.local/share/Nordak/Kilometerwart",
+                  '/', true, "/home/" + kLong + "/.local/opt/Kilometerwart",
+                  "/home/" + kLong + "/.local/share/Nordak/Kilometerwart"},
         ParseCase{"only_one_separator_goes", "km /UnInstall Path1=/opt/kw// Path2=/d//", '/', true,
                   "/opt/kw/", "/d/"},
         ParseCase{

@@ -5,81 +5,17 @@
 namespace kw {
 namespace {
 
-struct RefusalCase {
-    const char* label;
-    std::string programFolder;
-    std::string dataFolder;
-    std::string home;
-    char separator;
-    UninstallRefusal refusal;
-};
-
-class UninstallFolderCheck : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(UninstallFolderCheck, RefusesFoldersThatReachTooFar) {
-    const RefusalCase& c = GetParam();
-    EXPECT_EQ(CheckUninstallFolders({c.programFolder, c.dataFolder}, c.home, c.separator), c.refusal);
-}
-
-using R = UninstallRefusal;
-const std::string kHome = "/home/anna";
-const std::string kProgram = "/home/anna/.local/opt/Kilometerwart";
-const std::string kData = "/home/anna/.local/share/Nordak/Kilometerwart";
-
-INSTANTIATE_TEST_SUITE_P(
-    Folders, UninstallFolderCheck,
-    ::testing::Values(
-        RefusalCase{"posix_installed", kProgram, kData, kHome, '/', R::None},
-        RefusalCase{"same_folder_for_both", "/opt/kw", "/opt/kw", kHome, '/', R::None},
-        RefusalCase{"blanks_in_names", "/opt/Mein Programm", "/srv/Meine Daten/Nordak/KW", kHome, '/',
-                    R::None},
-        RefusalCase{"empty_program", "", kData, kHome, '/', R::ProgramFolderUnfit},
-        RefusalCase{"empty_data", kProgram, "", kHome, '/', R::DataFolderUnfit},
-        RefusalCase{"root_as_data", kProgram, "/", kHome, '/', R::DataFolderUnfit},
-        RefusalCase{"doubled_root", "//", kData, kHome, '/', R::ProgramFolderUnfit},
-        RefusalCase{"three_characters", kProgram, "/ab", kHome, '/', R::DataFolderUnfit},
-        RefusalCase{"four_characters", "/opt", "/srv", kHome, '/', R::None},
-        RefusalCase{"relative", "opt/kw", kData, kHome, '/', R::ProgramFolderUnfit},
-        RefusalCase{"climbing", kProgram, "/srv/kw/../..", kHome, '/', R::DataFolderUnfit},
-        RefusalCase{"data_is_parent_of_program", "/opt/nordak/kw", "/opt/nordak", kHome, '/',
-                    R::DataFolderAboveProgram},
-        RefusalCase{"data_far_above_program", "/opt/nordak/kw", "/opt//./", kHome, '/',
-                    R::DataFolderAboveProgram},
-        RefusalCase{"sibling_with_longer_name", "/opt/nordak-kw", "/opt/nordak", kHome, '/', R::None},
-        RefusalCase{"data_is_home", "/opt/kw", "/home/anna/", kHome, '/', R::FolderAboveHome},
-        RefusalCase{"data_above_home", "/opt/kw", "/home", kHome, '/', R::FolderAboveHome},
-        RefusalCase{"program_is_home", "/home/anna", "/srv/kw", kHome, '/', R::FolderAboveHome},
-        RefusalCase{"posix_names_keep_case", "/opt/kw", "/HOME/anna", kHome, '/', R::None},
-        RefusalCase{"no_home_known", "/opt/kw", "/home", "", '/', R::None},
-        RefusalCase{"windows_installed", "C:\\Programme\\Kilometerwart", "C:\\Daten\\Nordak\\Kilometerwart",
-                    "C:\\Dokumente und Einstellungen\\anna", '\\', R::None},
-        RefusalCase{"windows_drive_root", "C:\\Programme\\KW", "C:", "", '\\', R::DataFolderUnfit},
-        RefusalCase{"windows_drive_root_with_slash", "C:/", "C:\\Daten\\KW", "", '\\', R::ProgramFolderUnfit},
-        RefusalCase{"windows_share_root", "C:\\Programme\\KW", "\\\\server\\daten", "", '\\',
-                    R::DataFolderUnfit},
-        RefusalCase{"windows_share_folder", "C:\\Programme\\KW", "\\\\server\\daten\\KW", "", '\\', R::None},
-        RefusalCase{"windows_without_drive", "\\Programme\\KW", "C:\\Daten\\KW", "", '\\',
-                    R::ProgramFolderUnfit},
-        RefusalCase{"windows_case_ignored", "C:\\Programme\\KW", "c:\\PROGRAMME", "", '\\',
-                    R::DataFolderAboveProgram},
-        RefusalCase{"windows_data_above_home", "C:\\Programme\\KW", "C:\\Dokumente und Einstellungen",
-                    "C:\\Dokumente und Einstellungen\\anna", '\\', R::FolderAboveHome}),
-    [](const auto& info) { return std::string(info.param.label); });
-
-TEST(UninstallFolderCheck, EveryRefusalHasItsOwnGermanNotice) {
-    std::vector<std::string> lines;
+TEST(UninstallRefusal, EachRefusalIsAMiddleNoticeWithItsReason) {
+    using R = os::FolderRefusal;
     for (const R refusal :
          {R::ProgramFolderUnfit, R::DataFolderUnfit, R::DataFolderAboveProgram, R::FolderAboveHome}) {
         const Notice notice = RefusalNotice(refusal);
         EXPECT_TRUE(notice.middle);
         EXPECT_FALSE(notice.question);
         EXPECT_EQ(notice.a, "Deinstallation nicht möglich:");
-        lines.push_back(notice.b);
+        EXPECT_EQ(notice.b, os::FolderRefusalReason(refusal));
+        EXPECT_FALSE(notice.b.empty());
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Der Programmordner fehlt oder ist unzulässig.",
-                                               "Der Datenordner fehlt oder ist unzulässig.",
-                                               "Der Datenordner enthält den Programmordner.",
-                                               "Ein Ordner enthält das Benutzerverzeichnis."}));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_P(WindowsCommandLine, IsReadAsTheProgramWasStarted) {
     const LineCase& c = GetParam();
     const auto os = os::CreateSystemOs();
     testing::IsolatedFolder folder;
-    // Short names keep the uninstall line within the 200 characters the program reads.
+    // Short names keep the switch within the 200 characters in which the program looks for it.
     const std::string program = folder.Path() + "\\M P";
     const std::string data = folder.Path() + "\\D\\Nordak\\KW";
     ASSERT_TRUE(os->CreateFolder(program));

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 #include "logbook/uninstall/UninstallMode.h"
 #include "logbook/uninstall/template/UninstallTemplate.h"
+#include "logbook/uninstall/tests/UninstallTestSupport.h"
 #include "runtime/os/FileLock.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
@@ -16,20 +17,11 @@
 namespace kw {
 namespace {
 
-constexpr auto HKLM = os::RegistryRoot::LocalMachine;
-constexpr auto HKCU = os::RegistryRoot::CurrentUser;
-constexpr const char* kUninstallKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
-constexpr const char* kShellFolders = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-
-class KeptNotices final : public NoticePresenter {
-public:
-    bool Show(const Notice& notice) override {
-        shown.push_back(notice.a);
-        return true;
-    }
-    std::vector<std::string> shown;
-};
+using testing::HKCU;
+using testing::HKLM;
+using testing::KeptNotices;
+using testing::kShellFolders;
+using testing::kUninstallKey;
 
 // An installation in a temporary folder: the program folder with its template, the data folder with
 // its trip file.
@@ -71,7 +63,7 @@ TEST_P(WindowsUninstallChecks, RefuseOrAskWithoutChangingAnything) {
     EXPECT_EQ(asked, GetParam().notice.empty());
     EXPECT_EQ(notices.shown, GetParam().notice.empty()
                                  ? std::vector<std::string>{}
-                                 : std::vector<std::string>{std::string(GetParam().notice)});
+                                 : std::vector<std::string>{std::string(GetParam().notice) + "|||"});
     EXPECT_TRUE(os->FileExists(program + "\\Kilometerwart.exe"));
     EXPECT_TRUE(os->FileExists(data + "\\Para.dat"));
 }
@@ -109,41 +101,61 @@ bool UnderWine() {
 }
 
 // The whole removal touches what belongs to the machine (the uninstall entry, the shortcuts, C:\UnInst.bat):
-// only in wine's throwaway prefix.
-TEST_F(WindowsUninstall, OkRemovesEntryShortcutsFilesAndFolders) {
-    if (!UnderWine() || os->FileExists("C:\\UnInst.bat")) {
-        GTEST_SKIP() << "changes the machine: runs only in a wine prefix of its own";
-    }
-    ASSERT_TRUE(os->WriteRegistryValue(HKLM, kUninstallKey, "DisplayName", "Mein Kilometer-Wart"));
+// only in wine's throwaway prefix. The shell folders point into the test's folder while it runs.
+class WindowsRemoval : public WindowsUninstall {
+protected:
     struct Shortcut {
         os::RegistryRoot root;
         const char* name;
         std::optional<std::string> saved;
     };
+
+    void SetUp() override {
+        WindowsUninstall::SetUp();
+        if (!UnderWine() || os->FileExists("C:\\UnInst.bat")) {
+            GTEST_SKIP() << "changes the machine: runs only in a wine prefix of its own";
+        }
+        changed = true;
+        ASSERT_TRUE(os->WriteRegistryValue(HKLM, kUninstallKey, "DisplayName", "Mein Kilometer-Wart"));
+        for (Shortcut& shortcut : shortcuts) {
+            shortcut.saved = os->ReadRegistryValue(shortcut.root, kShellFolders, shortcut.name);
+            const std::string place = folder.Path() + "\\" + shortcut.name;
+            ASSERT_TRUE(os->CreateFolder(place));
+            ASSERT_TRUE(os->WriteRegistryValue(shortcut.root, kShellFolders, shortcut.name, place + "  "));
+            ASSERT_TRUE(os->WriteWholeFile(Link(shortcut), "L"));
+        }
+    }
+    ~WindowsRemoval() override {
+        if (!changed) {
+            return;
+        }
+        for (const Shortcut& shortcut : shortcuts) {
+            if (shortcut.saved) {
+                os->WriteRegistryValue(shortcut.root, kShellFolders, shortcut.name, *shortcut.saved);
+            } else {
+                os->DeleteRegistryValue(shortcut.root, kShellFolders, shortcut.name);
+            }
+        }
+        os->DeleteRegistryKey(HKLM, kUninstallKey);
+    }
+    std::string Link(const Shortcut& shortcut) const {
+        return folder.Path() + "\\" + shortcut.name + "\\Mein Kilometer-Wart.lnk";
+    }
+
+    bool changed = false;
     std::vector<Shortcut> shortcuts = {{HKLM, "Common Desktop", {}},
                                        {HKCU, "Desktop", {}},
                                        {HKLM, "Common Programs", {}},
                                        {HKCU, "Programs", {}}};
-    for (Shortcut& shortcut : shortcuts) {
-        shortcut.saved = os->ReadRegistryValue(shortcut.root, kShellFolders, shortcut.name);
-        const std::string place = folder.Path() + "\\" + shortcut.name;
-        ASSERT_TRUE(os->CreateFolder(place));
-        ASSERT_TRUE(os->WriteRegistryValue(shortcut.root, kShellFolders, shortcut.name, place + "  "));
-        ASSERT_TRUE(os->WriteWholeFile(place + "\\Mein Kilometer-Wart.lnk", "L"));
-    }
+};
 
+TEST_F(WindowsRemoval, OkRemovesEntryShortcutsFilesAndFolders) {
     KeptNotices notices;
     EXPECT_EQ(RunUninstallMode(*os, Tail(), notices, [] { return true; }), 0);
     EXPECT_TRUE(notices.shown.empty());
     EXPECT_EQ(os->ReadRegistryValue(HKLM, kUninstallKey, "DisplayName"), std::nullopt);
     for (const Shortcut& shortcut : shortcuts) {
-        EXPECT_FALSE(os->FileExists(folder.Path() + "\\" + shortcut.name + "\\Mein Kilometer-Wart.lnk"))
-            << shortcut.name;
-        if (shortcut.saved) {
-            os->WriteRegistryValue(shortcut.root, kShellFolders, shortcut.name, *shortcut.saved);
-        } else {
-            os->DeleteRegistryValue(shortcut.root, kShellFolders, shortcut.name);
-        }
+        EXPECT_FALSE(os->FileExists(Link(shortcut))) << shortcut.name;
     }
     // The batch runs on its own; the program did not wait for it.
     for (int i = 0; i < 3000 && (os->FolderExists(data) || os->FileExists("C:\\UnInst.bat")); ++i) {
@@ -152,6 +164,22 @@ TEST_F(WindowsUninstall, OkRemovesEntryShortcutsFilesAndFolders) {
     EXPECT_FALSE(os->FolderExists(program));
     EXPECT_FALSE(os->FolderExists(data));
     EXPECT_TRUE(os->FolderExists(nordak));
+    EXPECT_FALSE(os->FileExists("C:\\UnInst.bat"));
+}
+
+TEST_F(WindowsRemoval, ABatchThatCannotStartLeavesEverythingInPlace) {
+    testing::WithoutProcesses withoutProcesses;
+    KeptNotices notices;
+    EXPECT_EQ(RunUninstallMode(withoutProcesses, Tail(), notices, [] { return true; }), 0);
+    EXPECT_EQ(notices.shown,
+              std::vector<std::string>{"Deinstallation nicht möglich, es wurde nichts entfernt:|Das "
+                                       "Deinstallationsprogramm lässt sich nicht starten:|\"cmd.exe\"|"});
+    EXPECT_EQ(os->ReadRegistryValue(HKLM, kUninstallKey, "DisplayName"), "Mein Kilometer-Wart");
+    for (const Shortcut& shortcut : shortcuts) {
+        EXPECT_EQ(os->ReadWholeFile(Link(shortcut)), "L") << shortcut.name;
+    }
+    EXPECT_TRUE(os->FileExists(program + "\\Kilometerwart.exe"));
+    EXPECT_TRUE(os->FileExists(data + "\\Kilometerwart.dat"));
     EXPECT_FALSE(os->FileExists("C:\\UnInst.bat"));
 }
 

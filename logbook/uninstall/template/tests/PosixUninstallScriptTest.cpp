@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 std::set<std::string> Listing(const fs::path& root) {
     std::set<std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        entries.insert(fs::relative(entry.path(), root).string());
+        entries.insert(entry.path().lexically_relative(root).string());
     }
     return entries;
 }
@@ -120,6 +120,59 @@ TEST_F(PosixUninstallScript, RefusesFoldersThatAreNotAbsoluteOrTheRoot) {
     fs::remove(root / "out.txt");
     EXPECT_EQ(Listing(root), before);
 }
+
+// Folders that are, or resolve to, the root, the home folder or a folder above it: the script deletes
+// nothing, even when it is started by hand. @ stands for the sandbox; "link-*" are symbolic links there.
+struct GuardCase {
+    const char* label;
+    std::string programFolder;
+    std::string dataFolder;
+};
+
+class PosixUninstallScriptGuard : public PosixUninstallScript,
+                                  public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(PosixUninstallScriptGuard, RefusesAndDeletesNothing) {
+    const fs::path home = root / "home";
+    const fs::path program = root / "opt" / "Kilometerwart";
+    const fs::path data = root / "share" / "Nordak" / "Kilometerwart";
+    Install(program, data);
+    // What the script would take in the home folder and above it, were it let through.
+    Install(home, home);
+    Install(root, root);
+    fs::create_directory_symlink(home, root / "link-home");
+    fs::create_directory_symlink("/", root / "link-root");
+    fs::create_directory_symlink(root, root / "link-above-home");
+    const auto expand = [&](const std::string& text) {
+        return text.empty() || text[0] != '@' ? text : root.string() + text.substr(1);
+    };
+    auto before = Listing(root);
+    before.insert({"tmp", "tmp/UnInst.sh"});
+
+    EXPECT_EQ(RunScript(root, expand(GetParam().programFolder), expand(GetParam().dataFolder)), 1);
+
+    fs::remove(root / "out.txt");
+    EXPECT_EQ(Listing(root), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, PosixUninstallScriptGuard,
+    ::testing::Values(GuardCase{"data_doubled_root", "@/opt/Kilometerwart", "//"},
+                      GuardCase{"data_root_dot", "@/opt/Kilometerwart", "/."},
+                      GuardCase{"data_root_dot_dot", "@/opt/Kilometerwart", "/.."},
+                      GuardCase{"program_root_dot", "/.", "@/share/Nordak/Kilometerwart"},
+                      GuardCase{"data_is_home", "@/opt/Kilometerwart", "@/home"},
+                      GuardCase{"data_is_home_with_slash", "@/opt/Kilometerwart", "@/home/"},
+                      GuardCase{"program_is_home", "@/home", "@/share/Nordak/Kilometerwart"},
+                      GuardCase{"data_above_home", "@/opt/Kilometerwart", "@"},
+                      GuardCase{"data_climbs_to_home", "@/opt/Kilometerwart", "@/opt/../home"},
+                      GuardCase{"data_links_to_home", "@/opt/Kilometerwart", "@/link-home"},
+                      GuardCase{"program_links_to_home", "@/link-home", "@/share/Nordak/Kilometerwart"},
+                      GuardCase{"data_links_to_the_root", "@/opt/Kilometerwart", "@/link-root"},
+                      GuardCase{"data_links_above_home", "@/opt/Kilometerwart", "@/link-above-home"},
+                      GuardCase{"data_with_a_line_break", "@/opt/Kilometerwart",
+                                "@/share/Nordak/Kilometerwart\n"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
 } // namespace kw
