@@ -24,11 +24,15 @@ std::string_view PayloadName(std::size_t slot) {
 std::string UninstallString(std::string_view programFolder, std::string_view dataPath) {
     std::string line(programFolder);
     line += ProgramFileName();
-    line += " /UnInstall Path1=";
-    line += programFolder;
-    line += " Path2=";
-    line += dataPath.empty() ? programFolder : dataPath;
+    for (const std::string& argument : UninstallArguments(programFolder, dataPath)) {
+        line += ' ' + argument;
+    }
     return line;
+}
+
+std::vector<std::string> UninstallArguments(std::string_view programFolder, std::string_view dataPath) {
+    return {"/UnInstall", "Path1=" + std::string(programFolder),
+            "Path2=" + std::string(dataPath.empty() ? programFolder : dataPath)};
 }
 
 std::string_view FirstCharacters(std::string_view text, std::size_t count) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kw::installer {
 
@@ -24,6 +25,8 @@ constexpr std::string_view kUninstallKey =
 // An empty data path gives the program folder in its place. The line is never cut: a cut one would send
 // the uninstall to another folder.
 std::string UninstallString(std::string_view programFolder, std::string_view dataPath);
+// The same line's words after the program file, each one argument whatever its folder holds.
+std::vector<std::string> UninstallArguments(std::string_view programFolder, std::string_view dataPath);
 
 // The first count characters of a UTF-8 text (all of it when shorter), never cutting a character.
 std::string_view FirstCharacters(std::string_view text, std::size_t count);

@@ -51,23 +51,12 @@ std::string ExecArgument(std::string_view text) {
     return argument;
 }
 
-// The uninstall command line as an Exec value: the program as one argument, then the words after it.
+// The uninstall command line as an Exec value: each of its words one argument, so that a folder keeps
+// its blanks, quotes and percent signs on the way to the uninstall mode.
 std::string UninstallExec(const LauncherSetup& setup) {
-    const std::string program = setup.programFolder + std::string(ProgramFileName());
-    std::string_view rest = setup.uninstallString;
-    std::string exec = ExecArgument(program);
-    if (rest.substr(0, program.size()) == program) {
-        rest.remove_prefix(program.size());
-    }
-    while (!rest.empty()) {
-        const std::size_t start = rest.find_first_not_of(' ');
-        if (start == std::string_view::npos) {
-            break;
-        }
-        rest.remove_prefix(start);
-        const std::size_t end = rest.find(' ');
-        exec += ' ' + ExecArgument(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end);
+    std::string exec = ExecArgument(setup.programFolder + std::string(ProgramFileName()));
+    for (const std::string& argument : UninstallArguments(setup.programFolder, setup.dataPath)) {
+        exec += ' ' + ExecArgument(argument);
     }
     return exec;
 }

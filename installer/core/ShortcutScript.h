@@ -17,17 +17,17 @@ std::string WindowsShortcutScript(std::string_view programFolder, std::string_vi
 
 // Where the launchers go and what they run.
 struct LauncherSetup {
-    std::string programFolder;   // with its trailing slash
-    std::string dataPath;        // without one; empty when there is no data folder
-    std::string uninstallString; // as registered
-    std::string programsFolder;  // the menu's folder
+    std::string programFolder;  // with its trailing slash
+    std::string dataPath;       // without one; empty when there is no data folder
+    std::string programsFolder; // the menu's folder
     std::string desktopFolder;
 };
 
 constexpr std::string_view kLauncherFileName = "Mein Kilometer-Wart.desktop";
 
 // The freedesktop launcher "Mein Kilometer-Wart.desktop": starts the installed program in its folder,
-// shows the car icon, and offers the action "Deinstallieren", which runs the uninstall command line.
+// shows the car icon, and offers the action "Deinstallieren", which runs the uninstall command line with
+// each of its words as one argument.
 std::string DesktopLauncher(const LauncherSetup& setup);
 
 // Shortcut.sh for /bin/sh, the same role as Shortcut.vbs: writes the launcher into the menu's folder and

@@ -133,8 +133,8 @@ std::string InstallProcedure::DataFolderBelow(const std::string& commonAppData) 
 std::optional<QString> InstallProcedure::UnfitFolders(const std::string& commonAppData) const {
     const std::string program = programFolder_.substr(0, programFolder_.size() - 1);
     const std::string data = DataFolderBelow(commonAppData);
-    const os::FolderRefusal refusal =
-        os::CheckResolvedFolders(program, data.empty() ? program : data, os::UserHomeFolder(), os_.Separator());
+    const os::FolderRefusal refusal = os::CheckResolvedFolders(program, data.empty() ? program : data,
+                                                               os::UserHomeFolder(), os_.Separator());
     if (refusal == os::FolderRefusal::None) {
         return std::nullopt;
     }
@@ -276,7 +276,6 @@ void InstallProcedure::MakeLaunchers() {
     LauncherSetup launchers;
     launchers.programFolder = programFolder_;
     launchers.dataPath = dataPath_;
-    launchers.uninstallString = UninstallString(programFolder_, dataPath_);
     launchers.programsFolder = FirstShellFolder("Common Programs", "Programs");
     launchers.desktopFolder = FirstShellFolder("Common Desktop", "Desktop");
     const std::string script = PosixShortcutScript(launchers);

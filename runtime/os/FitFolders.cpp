@@ -104,6 +104,12 @@ std::optional<FolderPath> Fit(std::string_view path, bool windows) {
     return folder;
 }
 
+// The uninstall command line finds its folders by these markers, so a folder holding one would be cut
+// at the wrong place.
+bool HoldsUninstallMarker(std::string_view path) {
+    return path.find("Path1=") != std::string_view::npos || path.find("Path2=") != std::string_view::npos;
+}
+
 // True when outer is inner or a folder above it.
 bool Holds(const FolderPath& outer, const FolderPath& inner) {
     if (outer.root != inner.root || outer.names.size() > inner.names.size()) {
@@ -137,6 +143,10 @@ std::string Resolved(std::string_view folder) {
 FolderRefusal CheckFolders(std::string_view programFolder, std::string_view dataFolder,
                            std::string_view homeFolder, char separator) {
     const bool windows = separator == '\\';
+    // First: a folder misread at a marker tells of the marker, not of the piece it was cut to.
+    if (HoldsUninstallMarker(programFolder) || HoldsUninstallMarker(dataFolder)) {
+        return FolderRefusal::FolderNameHasMarker;
+    }
     const auto program = Fit(programFolder, windows);
     if (!program) {
         return FolderRefusal::ProgramFolderUnfit;
@@ -174,6 +184,8 @@ std::string_view FolderRefusalReason(FolderRefusal refusal) {
         return "Der Datenordner enthält den Programmordner.";
     case FolderRefusal::FolderAboveHome:
         return "Ein Ordner enthält das Benutzerverzeichnis.";
+    case FolderRefusal::FolderNameHasMarker:
+        return "Ein Ordnername enthält \"Path1=\" oder \"Path2=\".";
     case FolderRefusal::None:
         break;
     }

@@ -15,6 +15,7 @@ enum class FolderRefusal {
     DataFolderUnfit,
     DataFolderAboveProgram, // the data folder holds the program folder further down
     FolderAboveHome,        // one of the folders is the user's home folder or lies above it
+    FolderNameHasMarker,    // "Path1=" or "Path2=" in a folder: the uninstall command line would be misread
 };
 
 // Decides on the folders as written. Backslash as separator means Windows paths: drive letters and

@@ -1,6 +1,9 @@
 #include "installer/core/ShortcutScript.h"
 
 #include "installer/core/InstallNames.h"
+#include "logbook/core/base/CommandLine.h"
+#include "logbook/uninstall/UninstallCommand.h"
+#include "runtime/os/FitFolders.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 
 #include <cstdio>
@@ -9,8 +12,11 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 #ifndef _WIN32
+#include "runtime/os/posix/PosixOs.h"
+
 #include <sys/wait.h>
 #endif
 
@@ -124,8 +130,8 @@ TEST(PosixShortcutScript, WritesValidLaunchersIntoMenuAndDesktop) {
          "@/opt/Kilometerwart/Kilometerwart /UnInstall Path1=@/opt/Kilometerwart/ "
          "Path2=@/daten/Nordak/Kilometerwart"},
         {"/Meine Programme/100% $Wart's/", R"("@/Meine Programme/100%% \\$Wart's/Kilometerwart")",
-         R"("@/Meine Programme/100%% \\$Wart's/Kilometerwart" /UnInstall Path1=@/Meine Programme/100%% )"
-         R"("\\$Wart's/" Path2=@/daten/Nordak/Kilometerwart)"},
+         R"("@/Meine Programme/100%% \\$Wart's/Kilometerwart" /UnInstall "Path1=@/Meine Programme/100%% )"
+         R"(\\$Wart's/" Path2=@/daten/Nordak/Kilometerwart)"},
     };
     for (const Case& c : cases) {
         kw::testing::IsolatedFolder folder;
@@ -140,7 +146,6 @@ TEST(PosixShortcutScript, WritesValidLaunchersIntoMenuAndDesktop) {
         LauncherSetup setup;
         setup.programFolder = root + c.programFolder;
         setup.dataPath = root + "/daten/Nordak/Kilometerwart";
-        setup.uninstallString = UninstallString(setup.programFolder, setup.dataPath);
         setup.programsFolder = root + "/menue";
         setup.desktopFolder = root + "/Schreibtisch";
         std::filesystem::create_directories(setup.dataPath);
@@ -182,7 +187,6 @@ TEST(PosixShortcutScript, AFolderWithLineBreaksRunsNoCommand) {
     setup.programFolder =
         folder.Path() + "/prog\nKW_LAUNCHER_END\ntouch " + planted + "\n'$(touch " + planted + ")'\n/";
     setup.dataPath = folder.Path() + "/daten\n$(touch " + planted + ")";
-    setup.uninstallString = UninstallString(setup.programFolder, setup.dataPath);
     setup.programsFolder = folder.Path() + "/menue\n`touch " + planted + "`";
     setup.desktopFolder = folder.Path() + "/desktop";
     const std::string script = folder.Path() + "/Shortcut.sh";
@@ -196,11 +200,101 @@ TEST(PosixShortcutScript, AFolderWithLineBreaksRunsNoCommand) {
     EXPECT_EQ(ReadAll(setup.programsFolder + "/Mein Kilometer-Wart.desktop"), DesktopLauncher(setup));
 }
 
+// The arguments a desktop environment starts for a launcher's group, as GLib reads them: the Exec value
+// unescaped by GKeyFile, split by g_shell_parse_argv, then "%%" made "%" (any other field code fails).
+std::optional<std::vector<std::string>> StartedArguments(const std::string& launcher,
+                                                         const std::string& group) {
+    static constexpr char kReader[] = R"(
+import sys
+from gi.repository import GLib
+entry = GLib.KeyFile()
+entry.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
+ok, argv = GLib.shell_parse_argv(entry.get_string(sys.argv[2], "Exec"))
+for argument in argv:
+    parts = argument.split("%%")
+    if any("%" in part for part in parts):
+        sys.exit(3)
+    sys.stdout.buffer.write("%".join(parts).encode() + b"\0")
+)";
+    const std::string command = "/usr/bin/python3 -c " + ShellQuoted(kReader) + " " + ShellQuoted(launcher) +
+                                " " + ShellQuoted(group);
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return std::nullopt;
+    }
+    std::string output;
+    char buffer[4096];
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::string> arguments;
+    for (std::size_t start = 0, end; (end = output.find('\0', start)) != std::string::npos; start = end + 1) {
+        arguments.push_back(output.substr(start, end - start));
+    }
+    return arguments;
+}
+
+// Every folder the installer lets through reaches the uninstall mode as it was, started from the menu.
+TEST(PosixShortcutScript, AnyFolderRoundTripsThroughTheLauncher) {
+    struct Case {
+        const char* label;
+        std::string programFolder; // below the test folder, with its trailing slash
+        std::string dataBase;      // below the test folder; empty for no data folder
+    };
+    const Case cases[] = {
+        {"plain", "/opt/Kilometerwart/", "/daten"},
+        {"two_blanks", "/P  F/", "/D  E"},
+        {"quotes", "/Anführung \"zitiert\"/", "/'einfach' \"doppelt\""},
+        {"dollar_and_backtick", "/Kosten $HOME `date`/", "/$(id) ${x}"},
+        {"percent", "/100 % sicher %u/", "/%f%%"},
+        {"backslash", "/Back\\slash \\n \\/", "/\\\\s \\t"},
+        {"umlauts", "/Fahrtenbücher äöß/", "/Grüße"},
+        {"blank_at_the_end", "/Wart /", "/Daten "},
+        {"shell_characters", "/#a ~b;c&d|e<f>g*h?i(j)k=l/", "/~"},
+        {"no_data_folder", "/ohne Daten  /", ""},
+    };
+    for (const Case& c : cases) {
+        kw::testing::IsolatedFolder folder;
+        LauncherSetup setup;
+        setup.programFolder = folder.Path() + c.programFolder;
+        setup.dataPath = c.dataBase.empty() ? "" : folder.Path() + c.dataBase + "/Nordak/Kilometerwart";
+        setup.programsFolder = folder.Path() + "/menue";
+        setup.desktopFolder = folder.Path() + "/Schreibtisch";
+        const std::string program = setup.programFolder.substr(0, setup.programFolder.size() - 1);
+        const std::string data = setup.dataPath.empty() ? program : setup.dataPath;
+        ASSERT_EQ(os::CheckFolders(program, data, folder.Path() + "/home", '/'), os::FolderRefusal::None)
+            << c.label;
+        std::filesystem::create_directories(setup.programFolder);
+        const std::string script = folder.Path() + "/Shortcut.sh";
+        std::ofstream(script) << PosixShortcutScript(setup);
+        ASSERT_EQ(RunShell("/bin/sh " + ShellQuoted(script) + " 2>&1"), 0) << c.label;
+        const std::string launcher = setup.programsFolder + "/Mein Kilometer-Wart.desktop";
+        EXPECT_EQ(RunShell("desktop-file-validate " + ShellQuoted(launcher)), 0) << c.label;
+
+        const std::string programFile = setup.programFolder + "Kilometerwart";
+        EXPECT_EQ(StartedArguments(launcher, "Desktop Entry"), std::vector<std::string>{programFile})
+            << c.label;
+        const auto uninstall = StartedArguments(launcher, "Desktop Action Deinstallieren");
+        ASSERT_TRUE(uninstall.has_value()) << c.label;
+        ASSERT_FALSE(uninstall->empty()) << c.label;
+        EXPECT_EQ(uninstall->front(), programFile) << c.label;
+        // What the program makes of the arguments it is started with.
+        const std::string tail(CommandTail(os::posix::JoinCommandLine(*uninstall)));
+        EXPECT_TRUE(HasUninstallSwitch(tail)) << c.label;
+        const UninstallFolders parsed = ParseUninstallFolders(tail, '/');
+        EXPECT_EQ(parsed.programFolder, program) << c.label;
+        EXPECT_EQ(parsed.dataFolder, data) << c.label;
+    }
+}
+
 TEST(PosixShortcutScript, ThePermissionStepIgnoresItsErrors) {
     kw::testing::IsolatedFolder folder;
     LauncherSetup setup;
     setup.programFolder = folder.Path() + "/prog/";
-    setup.uninstallString = UninstallString(setup.programFolder, "");
     setup.programsFolder = folder.Path() + "/menue";
     setup.desktopFolder = folder.Path() + "/desktop";
     std::ofstream(folder.Path() + "/Shortcut.sh") << PosixShortcutScript(setup);

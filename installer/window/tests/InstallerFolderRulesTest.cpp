@@ -122,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DataCase{"line_break", "@/Daten\nGemeinsam", false, os::FolderRefusal::DataFolderUnfit},
                       DataCase{"relative", "Daten", false, os::FolderRefusal::DataFolderUnfit},
                       DataCase{"climbing", "@/daten/..", false, os::FolderRefusal::DataFolderUnfit},
+                      DataCase{"marker", "@/Path2=daten", false, os::FolderRefusal::FolderNameHasMarker},
                       DataCase{"data_folder_a_link_to_home", "@/daten", true,
                                os::FolderRefusal::FolderAboveHome}),
     [](const auto& info) { return std::string(info.param.label); });

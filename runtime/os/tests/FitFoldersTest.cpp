@@ -51,6 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"trailing_separator_of_the_installer", kProgram + "/", kData, kHome, '/', R::None},
         RefusalCase{"windows_line_break", "C:\\Programme\\K\r\nW", "C:\\Daten\\KW", "", '\\',
                     R::ProgramFolderUnfit},
+        RefusalCase{"marker_in_program", "/opt/Path2=kw", kData, kHome, '/', R::FolderNameHasMarker},
+        RefusalCase{"marker_in_data", kProgram, "/srv/Path1=/Nordak/KW", kHome, '/', R::FolderNameHasMarker},
+        RefusalCase{"marker_without_equals_sign", "/opt/Path2 kw", "/srv/path1=kw", kHome, '/', R::None},
+        RefusalCase{"windows_marker", "C:\\Path2=\\KW", "C:\\Daten\\KW", "", '\\', R::FolderNameHasMarker},
         RefusalCase{"data_is_parent_of_program", "/opt/nordak/kw", "/opt/nordak", kHome, '/',
                     R::DataFolderAboveProgram},
         RefusalCase{"data_far_above_program", "/opt/nordak/kw", "/opt//./", kHome, '/',
@@ -79,13 +83,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FolderCheck, EveryRefusalHasItsOwnGermanReason) {
     std::vector<std::string_view> reasons;
     for (const R refusal : {R::None, R::ProgramFolderUnfit, R::DataFolderUnfit, R::DataFolderAboveProgram,
-                            R::FolderAboveHome}) {
+                            R::FolderAboveHome, R::FolderNameHasMarker}) {
         reasons.push_back(FolderRefusalReason(refusal));
     }
     EXPECT_EQ(reasons, (std::vector<std::string_view>{"", "Der Programmordner fehlt oder ist unzulässig.",
                                                       "Der Datenordner fehlt oder ist unzulässig.",
                                                       "Der Datenordner enthält den Programmordner.",
-                                                      "Ein Ordner enthält das Benutzerverzeichnis."}));
+                                                      "Ein Ordner enthält das Benutzerverzeichnis.",
+                                                      "Ein Ordnername enthält \"Path1=\" oder \"Path2=\"."}));
 }
 
 #ifndef _WIN32

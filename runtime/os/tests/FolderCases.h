@@ -11,7 +11,7 @@ namespace kw::testing {
 // One table of folders for the installer and the uninstall mode, which must refuse the same ones for
 // the same reason. In a case's folder @ stands for a sandbox and ~ for the home folder in it, as
 // MakeFolderSandbox lays them out.
-enum class FolderFit { Fit, Unfit, HoldsHome };
+enum class FolderFit { Fit, Unfit, HoldsHome, HoldsMarker };
 
 struct FolderCase {
     const char* label;
@@ -32,6 +32,8 @@ inline std::vector<FolderCase> FolderCases() {
         {"climbing", "@/opt/../opt/Kilometerwart", FolderFit::Unfit},
         {"line_break", "@/Kilometer\nWart", FolderFit::Unfit},
         {"tab", "@/Kilometer\tWart", FolderFit::Unfit},
+        {"program_marker", "@/Path1=/Kilometerwart", FolderFit::HoldsMarker},
+        {"data_marker", "@/opt/Path2=Kilometerwart", FolderFit::HoldsMarker},
     };
 }
 
@@ -65,6 +67,8 @@ inline os::FolderRefusal ExpectedRefusal(FolderFit fit, bool programFolder) {
         return programFolder ? os::FolderRefusal::ProgramFolderUnfit : os::FolderRefusal::DataFolderUnfit;
     case FolderFit::HoldsHome:
         return os::FolderRefusal::FolderAboveHome;
+    case FolderFit::HoldsMarker:
+        return os::FolderRefusal::FolderNameHasMarker;
     }
     return os::FolderRefusal::None;
 }
