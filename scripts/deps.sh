@@ -5,6 +5,7 @@ KW_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsqlite3-dev sqlite3 libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig qt6-translations-l10n poppler-utils desktop-file-utils appstream acl
+  python3-gi gir1.2-glib-2.0
 )
 # Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/; lintian for the Debian
 # package.
