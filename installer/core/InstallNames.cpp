@@ -16,6 +16,12 @@ std::string_view PayloadName(std::size_t slot) {
         return ProgramFileName();
     case 2:
         return "UnInst.int";
+    case 3:
+#ifdef _WIN32
+        return "kilometerwart-cli.exe";
+#else
+        return "kilometerwart-cli";
+#endif
     default:
         return {};
     }

@@ -9,7 +9,8 @@ namespace kw::installer {
 
 // The installed program file: Kilometerwart.exe on Windows, Kilometerwart elsewhere.
 std::string_view ProgramFileName();
-// The file name the installer gives payload slot 1 to 5; empty for the unused slots 3 to 5.
+// The file name the installer gives payload slot 1 to 5: the program, the uninstall template and the
+// command-line companion kilometerwart-cli; empty for the unused slots 4 and 5.
 std::string_view PayloadName(std::size_t slot);
 // The car icon beside the program, which the launchers of the desktop show (not on Windows).
 constexpr std::string_view kIconFileName = "Kilometerwart.svg";

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 constexpr char kInstaller[] = KW_INSTALLER_FILE;
 constexpr char kImage[] = KW_INSTALLER_IMAGE;
 constexpr char kProgram[] = KW_PROGRAM_FILE;
+constexpr char kCli[] = KW_CLI_FILE;
 constexpr char kTemplate[] = KW_UNINSTALL_TEMPLATE_FILE;
 constexpr char kAnsweredProgram[] = KW_ANSWERED_PROGRAM;
 constexpr char kUninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
@@ -77,6 +78,7 @@ protected:
         return Home() + "/.local/share/applications/Mein Kilometer-Wart.desktop";
     }
     std::string DesktopLauncher() const { return Home() + "/Desktop/Mein Kilometer-Wart.desktop"; }
+    std::string CliLink() const { return Home() + "/.local/bin/kilometerwart-cli"; }
 
     // Runs the installer with the buttons to press; what it said comes back, one message a line.
     Outcome RunInstaller(const std::string& steps, const std::string& installer = kInstaller) {
@@ -115,14 +117,16 @@ protected:
     std::string home_ = folder_.Home();
 };
 
-TEST(BuiltInstaller, CarriesKilometerwartAndTheTemplateByteForByte) {
+TEST(BuiltInstaller, CarriesKilometerwartTheTemplateAndTheCompanionByteForByte) {
     const std::string installer = ReadAll(kInstaller);
     const std::string image = ReadAll(kImage);
     const std::string program = ReadAll(kProgram);
     const std::string uninstall = ReadAll(kTemplate);
+    const std::string cli = ReadAll(kCli);
     ASSERT_FALSE(program.empty());
     ASSERT_FALSE(uninstall.empty());
-    ASSERT_EQ(installer.size(), image.size() + program.size() + uninstall.size() + 120);
+    ASSERT_FALSE(cli.empty());
+    ASSERT_EQ(installer.size(), image.size() + program.size() + uninstall.size() + cli.size() + 120);
 
     std::FILE* file = std::fopen(kInstaller, "rb");
     ASSERT_NE(file, nullptr);
@@ -130,15 +134,17 @@ TEST(BuiltInstaller, CarriesKilometerwartAndTheTemplateByteForByte) {
     std::fclose(file);
     ASSERT_TRUE(trailer.has_value());
     const auto image32 = static_cast<std::int32_t>(image.size());
+    const auto program32 = static_cast<std::int32_t>(program.size());
+    const auto uninstall32 = static_cast<std::int32_t>(uninstall.size());
+    EXPECT_EQ(trailer->PayloadStart, (std::array<std::int32_t, 5>{image32, image32 + program32,
+                                                                  image32 + program32 + uninstall32, 0, 0}));
     EXPECT_EQ(
-        trailer->PayloadStart,
-        (std::array<std::int32_t, 5>{image32, image32 + static_cast<std::int32_t>(program.size()), 0, 0, 0}));
-    EXPECT_EQ(trailer->PayloadSize,
-              (std::array<std::int32_t, 5>{static_cast<std::int32_t>(program.size()),
-                                           static_cast<std::int32_t>(uninstall.size()), 0, 0, 0}));
+        trailer->PayloadSize,
+        (std::array<std::int32_t, 5>{program32, uninstall32, static_cast<std::int32_t>(cli.size()), 0, 0}));
     EXPECT_EQ(installer.compare(0, image.size(), image), 0);
     EXPECT_EQ(installer.compare(trailer->PayloadStart[0], program.size(), program), 0);
     EXPECT_EQ(installer.compare(trailer->PayloadStart[1], uninstall.size(), uninstall), 0);
+    EXPECT_EQ(installer.compare(trailer->PayloadStart[2], cli.size(), cli), 0);
     // The publisher's notice in Windows-1252, blank-filled.
     const std::string footer(trailer->FooterLine.begin(), trailer->FooterLine.end());
     const std::string notice = "Freeware \x96 Weitergabe nur unver\xE4ndert";
@@ -154,6 +160,15 @@ TEST_F(InstallerProcess, InstallsThenInstallsAgainWithoutLaunchersOrMarker) {
     EXPECT_EQ(ReadAll(installed), ReadAll(kProgram));
     EXPECT_TRUE(IsExecutable(installed));
     EXPECT_EQ(ReadAll(ProgramFolder() + "UnInst.int"), ReadAll(kTemplate));
+    EXPECT_EQ(ReadAll(ProgramFolder() + "kilometerwart-cli"), ReadAll(kCli));
+    EXPECT_TRUE(IsExecutable(ProgramFolder() + "kilometerwart-cli"));
+    EXPECT_EQ(fs::read_symlink(CliLink()), ProgramFolder() + "kilometerwart-cli");
+    // Found by its name where ~/.local/bin is on the PATH, as Debian's profile puts it there.
+    EXPECT_EQ(
+        std::system(("cd " + ShellQuoted(folder_.Path()) + " && PATH=" + ShellQuoted(Home() + "/.local/bin") +
+                     ":/usr/bin:/bin kilometerwart-cli --help >/dev/null 2>&1")
+                        .c_str()),
+        0);
     EXPECT_NE(ReadAll(ProgramFolder() + "Kilometerwart.svg").find("<svg"), std::string::npos);
     EXPECT_FALSE(fs::exists(ProgramFolder() + "Shortcut.sh"));
     EXPECT_TRUE(fs::exists(DataFolder() + "/Start.inf"));
@@ -207,6 +222,7 @@ TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButNordak) {
     EXPECT_TRUE(fs::is_directory(Home() + "/.local/share/Nordak"));
     EXPECT_FALSE(fs::exists(MenuLauncher()));
     EXPECT_FALSE(fs::exists(DesktopLauncher()));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(CliLink())));
     EXPECT_FALSE(HiveValue("UnInstallString").has_value());
     EXPECT_FALSE(HiveValue("DisplayName").has_value());
 }
@@ -240,7 +256,7 @@ TEST_F(InstallerProcess, ALongHomeFolderLosesNothingAboveTheDataFolder) {
     auto expected = before;
     // What the installation made and the uninstall leaves: the stand-in for the program files folder
     // and the launchers' folders, now empty.
-    for (const char* made : {"/.local/opt", "/Desktop", "/.local/share/applications"}) {
+    for (const char* made : {"/.local/opt", "/.local/bin", "/Desktop", "/.local/share/applications"}) {
         expected[fs::relative(home_ + made, folder_.Path()).string()] = "<Ordner>";
     }
     EXPECT_EQ(after, expected);

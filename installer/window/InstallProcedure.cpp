@@ -1,5 +1,6 @@
 #include "installer/window/InstallProcedure.h"
 
+#include "installer/core/CommandLink.h"
 #include "installer/core/InstallNames.h"
 #include "installer/core/Progress.h"
 #include "installer/core/ShortcutScript.h"
@@ -199,6 +200,7 @@ void InstallProcedure::Install() {
     if (!CopyPayloads()) {
         return;
     }
+    LinkCommandLineTool();
     os_.SetCurrentFolder(programFolder_);
     if (fresh) {
         MakeLaunchers();
@@ -221,7 +223,7 @@ bool InstallProcedure::CopyPayloads() {
     const std::int64_t total = TotalPayloadSize(file_.Trailer());
     std::int64_t blocks = 0;
     const auto shown = [&] { window_->SetProgress(ShownProgress(CopyProgress(blocks, total))); };
-    for (std::size_t slot = 1; slot <= 2; ++slot) {
+    for (std::size_t slot = 1; slot <= 3; ++slot) {
         const std::string target = programFolder_ + std::string(PayloadName(slot));
         switch (file_.CopyPayload(slot, target, blocks, shown)) {
         case CopyResult::Copied:
@@ -241,6 +243,7 @@ bool InstallProcedure::CopyPayloads() {
         }
     }
     MakeExecutable(programFolder_ + std::string(ProgramFileName()));
+    MakeExecutable(programFolder_ + std::string(CommandLineToolName()));
 #ifndef _WIN32
     QFile icon(QStringLiteral(":/icons/car18.svg"));
     if (icon.open(QIODevice::ReadOnly)) {
@@ -250,6 +253,34 @@ bool InstallProcedure::CopyPayloads() {
     }
 #endif
     return true;
+}
+
+void InstallProcedure::LinkCommandLineTool() {
+#ifndef _WIN32
+    const std::string home = os::UserHomeFolder();
+    if (home.empty()) {
+        return;
+    }
+    const std::string link = home + "/.local/bin/" + std::string(CommandLineToolName());
+    switch (installer::LinkCommandLineTool(programFolder_, home + "/.local/bin")) {
+    case LinkResult::Made:
+    case LinkResult::NoTool:
+        break;
+    case LinkResult::Foreign:
+        ShowMessage(
+            window_.get(),
+            QStringLiteral("\"%1\" ist schon vorhanden und bleibt unverändert; kilometerwart-cli liegt "
+                           "im Programmordner.")
+                .arg(Q(link)));
+        break;
+    case LinkResult::NotMade:
+        ShowMessage(window_.get(),
+                    QStringLiteral("Der Verweis \"%1\" kann nicht angelegt werden; kilometerwart-cli liegt "
+                                   "im Programmordner.")
+                        .arg(Q(link)));
+        break;
+    }
+#endif
 }
 
 std::string InstallProcedure::FirstShellFolder(const char* common, const char* own) {

@@ -58,6 +58,8 @@ private:
     // The data folder made below "Common AppData"; false when a level cannot be created.
     bool MakeDataFolder(const std::string& commonAppData);
     bool CopyPayloads();
+    // ~/.local/bin/kilometerwart-cli, so that the companion runs by its name.
+    void LinkCommandLineTool();
     void MakeLaunchers();
     void ErrorExit(int errorCode, int readFailures);
     std::string FirstShellFolder(const char* common, const char* own);

@@ -53,7 +53,7 @@ int RunScript(const fs::path& root, const std::string& programFolder, const std:
 class PosixUninstallScript : public ::testing::Test {
 protected:
     void Install(const fs::path& program, const fs::path& data) {
-        for (const char* name : {"Kilometerwart", "UnInst.int", "Kilometerwart.svg"}) {
+        for (const char* name : {"Kilometerwart", "kilometerwart-cli", "UnInst.int", "Kilometerwart.svg"}) {
             Touch(program / name);
         }
         for (const char* name : {"Kilometerwart.dat", "Kilometerwart.dat-wal", "Kilometerwart.dat-shm",
@@ -99,6 +99,50 @@ TEST_F(PosixUninstallScript, RemovesTheDataFolderWhenEmptyAndLeavesNordak) {
     // The script's own folder goes with it.
     EXPECT_EQ(Listing(root), (std::set<std::string>{"home", "opt", "out.txt", "share", "share/Nordak"}));
 }
+
+struct LinkCase {
+    const char* label;
+    std::string target; // what ~/.local/bin/kilometerwart-cli leads to; @ the sandbox; empty: a file
+    bool removed;
+};
+
+class CompanionLink : public PosixUninstallScript, public ::testing::WithParamInterface<LinkCase> {};
+
+// The link that the installer put into ~/.local/bin goes with the program folder it leads into, however
+// it is spelt; anything else under its name stays.
+TEST_P(CompanionLink, GoesOnlyWhenItLeadsIntoTheProgramFolder) {
+    const fs::path program = root / "opt" / "Kilometerwart";
+    Install(program, root / "share" / "Nordak" / "Kilometerwart");
+    Touch(root / "fremd" / "kilometerwart-cli");
+    fs::create_directory_symlink(root / "opt", root / "optverweis");
+    const fs::path link = root / "home" / ".local" / "bin" / "kilometerwart-cli";
+    fs::create_directories(link.parent_path());
+    std::string target = GetParam().target;
+    if (!target.empty() && target[0] == '@') {
+        target = root.string() + target.substr(1);
+    }
+    if (target.empty()) {
+        Touch(link);
+    } else {
+        fs::create_symlink(target, link);
+    }
+
+    ASSERT_EQ(RunScript(root, program.string(), (root / "share" / "Nordak" / "Kilometerwart").string()), 0);
+
+    EXPECT_EQ(fs::exists(fs::symlink_status(link)), !GetParam().removed);
+    EXPECT_FALSE(fs::exists(program));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, CompanionLink,
+    ::testing::Values(
+        LinkCase{"into_the_program_folder", "@/opt/Kilometerwart/kilometerwart-cli", true},
+        LinkCase{"through_a_linked_folder", "@/optverweis/Kilometerwart/kilometerwart-cli", true},
+        LinkCase{"relative", "../../../opt/Kilometerwart/kilometerwart-cli", true},
+        LinkCase{"to_another_companion", "@/fremd/kilometerwart-cli", false},
+        LinkCase{"to_another_file_of_the_program_folder", "@/opt/Kilometerwart/Kilometerwart", false},
+        LinkCase{"a_file_of_the_user", "", false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PosixUninstallScript, RefusesFoldersThatAreNotAbsoluteOrTheRoot) {
     const fs::path program = root / "opt" / "Kilometerwart";
