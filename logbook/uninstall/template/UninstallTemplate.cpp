@@ -94,6 +94,10 @@ std::string_view PosixUninstallTemplate() {
         "echo '***                                        ***'\n"
         "echo '**********************************************'\n"
         "echo '**********************************************'\n"
+        "# Started from the menu, the uninstall has no terminal to show its end in.\n"
+        "if command -v notify-send >/dev/null 2>&1; then\n"
+        "  notify-send -- 'Mein Kilometer-Wart' 'Deinstallation abgeschlossen' >/dev/null 2>&1\n"
+        "fi\n"
         "rm -f -- \"$0\"\n"
         "rmdir -- \"${0%/*}\" 2>/dev/null\n"
         "exit 0\n";

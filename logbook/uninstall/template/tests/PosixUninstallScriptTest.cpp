@@ -100,6 +100,24 @@ TEST_F(PosixUninstallScript, RemovesTheDataFolderWhenEmptyAndLeavesNordak) {
     EXPECT_EQ(Listing(root), (std::set<std::string>{"home", "opt", "out.txt", "share", "share/Nordak"}));
 }
 
+// A user who started the uninstall from the menu sees its end as a desktop notification.
+TEST_F(PosixUninstallScript, TellsTheDesktopWhenItIsDone) {
+    const fs::path program = root / "opt" / "Kilometerwart";
+    const fs::path data = root / "share" / "Nordak" / "Kilometerwart";
+    Install(program, data);
+    const fs::path bin = root / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "notify-send") << "#!/bin/sh\nfor a; do printf '%s|' \"$a\"; done > \"$0.txt\"\n";
+    fs::permissions(bin / "notify-send", fs::perms::owner_all);
+    testing::ScopedEnvironment environment;
+    environment.Set("PATH", bin.string() + ":/usr/bin:/bin");
+
+    ASSERT_EQ(RunScript(root, program.string(), data.string()), 0);
+
+    EXPECT_EQ(ReadText(bin / "notify-send.txt"), "--|Mein Kilometer-Wart|Deinstallation abgeschlossen|");
+    EXPECT_FALSE(fs::exists(program));
+}
+
 struct LinkCase {
     const char* label;
     std::string target; // what ~/.local/bin/kilometerwart-cli leads to; @ the sandbox; empty: a file
