@@ -70,6 +70,7 @@ void DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     kw::InstallGermanQtTexts();
+    const kw::installer::DialogSettingsAway dialogSettings;
     const auto system = kw::os::CreateSystemOs();
 #ifdef _WIN32
     const std::string scriptHost = "WScript";

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <cstdio>
 
 namespace kw::installer {
@@ -56,6 +57,13 @@ std::optional<QString> InstallerTestSeam::NextAnswer() {
     QString answer = Seam().answers.front();
     Seam().answers.pop_front();
     return answer;
+}
+
+DialogSettingsAway::DialogSettingsAway() {
+    if (folder_.isValid()) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder_.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+    }
 }
 
 void ShowMessage(QWidget* parent, const QString& text, const QString& caption) {

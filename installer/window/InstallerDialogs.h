@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -18,6 +19,17 @@ bool AskForSpecialist(QWidget* parent);
 std::optional<QString> ChooseFolder(QWidget* parent, const QString& start);
 // $WINKEINCSCRIPT, until its button is pressed.
 void ShowNoScriptWindow(QWidget* parent, const QString& programFolder);
+
+// The folder dialog keeps its last folder and view in QtProject.conf among the user's settings, where
+// an installation that is removed again would leave it behind. For as long as the installer runs, the
+// settings of the user scope go into a temporary folder of their own, which ends with it.
+class DialogSettingsAway {
+public:
+    DialogSettingsAway();
+
+private:
+    QTemporaryDir folder_;
+};
 
 // Lets tests and automated runs go through the installer without a person. Once armed, every
 // message and window above is logged instead of shown and answered from the queue: "Bin Spezialist" or
