@@ -2,6 +2,7 @@
 // with a fresh hive, its buttons pressed through KILOMETERWART_INSTALLER_STEPS.
 #include "installer/core/InstallerTrailer.h"
 #include "installer/core/ShortcutScript.h"
+#include "installer/core/tests/LauncherArguments.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 
@@ -212,7 +213,10 @@ TEST_F(InstallerProcess, ARunningKilometerwartMakesItRefuse) {
     EXPECT_EQ(ReadAll(installed), ReadAll(kProgram));
 }
 
-TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButNordak) {
+// A Nordak folder that was there before the installation is not the installation's to remove; one that
+// it made goes when empty.
+TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButAnEarlierNordak) {
+    fs::create_directories(Home() + "/.local/share/Nordak");
     ASSERT_EQ(RunInstaller("Installation starten|Schließen").exitCode, 0);
 
     UninstallAsRegistered();
@@ -225,6 +229,7 @@ TEST_F(InstallerProcess, TheRegisteredUninstallRemovesEverythingButNordak) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(CliLink())));
     EXPECT_FALSE(HiveValue("UnInstallString").has_value());
     EXPECT_FALSE(HiveValue("DisplayName").has_value());
+    EXPECT_FALSE(HiveValue("AngelegteOrdner").has_value());
 }
 
 // A long home folder makes a long uninstall command line; all of it names the data folder. The user's
@@ -253,13 +258,44 @@ TEST_F(InstallerProcess, ALongHomeFolderLosesNothingAboveTheDataFolder) {
     EXPECT_FALSE(HiveValue("UnInstallString").has_value());
     after.erase("hive.txt");
     after.erase("ausgabe.txt");
-    auto expected = before;
-    // What the installation made and the uninstall leaves: the stand-in for the program files folder
-    // and the launchers' folders, now empty.
-    for (const char* made : {"/.local/opt", "/.local/bin", "/Desktop", "/.local/share/applications"}) {
-        expected[fs::relative(home_ + made, folder_.Path()).string()] = "<Ordner>";
+    EXPECT_EQ(after, before);
+}
+
+// A fresh account: the hive and the XDG folders lie where they normally do and do not exist yet. The
+// uninstall is started from the menu's launcher, as the desktop starts it; afterwards nothing of the
+// installation is left, and the desktop was told that it has ended.
+TEST_F(InstallerProcess, TheUninstallFromTheMenuLeavesTheSandboxAsItWas) {
+    folder_.Environment().Unset("KILOMETERWART_HIVE");
+    folder_.Environment().Set("XDG_CONFIG_HOME", Home() + "/.config");
+    folder_.Environment().Set("XDG_DATA_HOME", Home() + "/.local/share");
+    const std::string bin = folder_.Path() + "/bin";
+    fs::create_directories(bin);
+    std::ofstream(bin + "/notify-send") << "#!/bin/sh\nfor a; do printf '%s|' \"$a\"; done > \"$0.txt\"\n";
+    fs::permissions(bin + "/notify-send", fs::perms::owner_all);
+    const auto before = ListAll(folder_.Path());
+
+    ASSERT_EQ(RunInstaller("Installation starten|Schließen").output, "");
+    ASSERT_TRUE(fs::exists(Home() + "/.config/kilometerwart/hive.txt"));
+    const auto started = StartedArguments(MenuLauncher(), "Desktop Action Deinstallieren");
+    ASSERT_TRUE(started.has_value());
+    fs::copy_file(kAnsweredProgram, ProgramFolder() + "Kilometerwart", fs::copy_options::overwrite_existing);
+    std::string command = "cd " + ShellQuoted(folder_.Path()) +
+                          " && KW_ANSWER_UNINSTALL=OK PATH=" + ShellQuoted(bin + ":/usr/bin:/bin") +
+                          " timeout 120";
+    for (const std::string& argument : *started) {
+        command += " " + ShellQuoted(argument);
     }
-    EXPECT_EQ(after, expected);
+    ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0);
+    for (int attempt = 0; attempt < 1200 && !fs::is_empty(Temp()); ++attempt) {
+        ::usleep(50000);
+    }
+    ASSERT_TRUE(fs::is_empty(Temp())) << "the uninstall script has not finished";
+
+    EXPECT_EQ(ReadAll(bin + "/notify-send.txt"), "--|Mein Kilometer-Wart|Deinstallation abgeschlossen|");
+    auto after = ListAll(folder_.Path());
+    after.erase("ausgabe.txt");
+    after.erase("bin/notify-send.txt");
+    EXPECT_EQ(after, before);
 }
 
 // The processes running the program file, by their ids.

@@ -1,6 +1,7 @@
 #include "installer/window/InstallProcedure.h"
 
 #include "installer/core/CommandLink.h"
+#include "installer/core/CreatedFolders.h"
 #include "installer/core/InstallNames.h"
 #include "installer/core/Progress.h"
 #include "installer/core/ShortcutScript.h"
@@ -9,6 +10,10 @@
 #include "runtime/keyed/Cp1252.h"
 #include "runtime/os/FitFolders.h"
 #include "runtime/os/Os.h"
+
+#ifndef _WIN32
+#include "runtime/os/posix/XdgFolders.h"
+#endif
 
 #include <QApplication>
 #include <QFile>
@@ -170,6 +175,10 @@ void InstallProcedure::Install() {
         ShowMessage(window_.get(), *unfit);
         return;
     }
+    const std::vector<std::string> missing = MissingFolders(
+        {programFolder_, DataFolderBelow(commonAppData), FirstShellFolder("Common Programs", "Programs"),
+         FirstShellFolder("Common Desktop", "Desktop"), CommandLinkFolder(), HiveFolder()});
+    const bool freshHive = !HiveFile().empty() && !FileNamedExists(HiveFile());
     bool success = true;
     if (!os_.SetCurrentFolder(programFolder_)) {
         const std::string folder = programFolder_.substr(0, programFolder_.size() - 1);
@@ -215,6 +224,7 @@ void InstallProcedure::Install() {
                            "Mein Kilometer-Wart");
     os_.WriteRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, "UnInstallString",
                            UninstallString(programFolder_, dataPath_));
+    RecordCreated(missing, freshHive);
     window_->ShowFinished();
 }
 
@@ -255,14 +265,47 @@ bool InstallProcedure::CopyPayloads() {
     return true;
 }
 
-void InstallProcedure::LinkCommandLineTool() {
+std::string InstallProcedure::CommandLinkFolder() const {
 #ifndef _WIN32
     const std::string home = os::UserHomeFolder();
-    if (home.empty()) {
+    return home.empty() ? std::string() : home + "/.local/bin";
+#else
+    return {};
+#endif
+}
+
+std::string InstallProcedure::HiveFile() const {
+#ifndef _WIN32
+    return os::posix::HivePath().value_or("");
+#else
+    return {};
+#endif
+}
+
+std::string InstallProcedure::HiveFolder() const {
+    const std::string hive = HiveFile();
+    const std::size_t slash = hive.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : hive.substr(0, slash);
+}
+
+void InstallProcedure::RecordCreated(const std::vector<std::string>& missing, bool freshHive) {
+    const std::string earlier =
+        os_.ReadRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, kCreatedFoldersValue)
+            .value_or("");
+    os_.WriteRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, kCreatedFoldersValue,
+                           CreatedFoldersRecord(earlier, missing));
+    if (freshHive) {
+        os_.WriteRegistryValue(os::RegistryRoot::LocalMachine, kUninstallKey, kCreatedHiveValue, HiveFile());
+    }
+}
+
+void InstallProcedure::LinkCommandLineTool() {
+#ifndef _WIN32
+    if (CommandLinkFolder().empty()) {
         return;
     }
-    const std::string link = home + "/.local/bin/" + std::string(CommandLineToolName());
-    switch (installer::LinkCommandLineTool(programFolder_, home + "/.local/bin")) {
+    const std::string link = CommandLinkFolder() + "/" + std::string(CommandLineToolName());
+    switch (installer::LinkCommandLineTool(programFolder_, CommandLinkFolder())) {
     case LinkResult::Made:
     case LinkResult::NoTool:
         break;

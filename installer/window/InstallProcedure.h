@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kw::os {
 class Os;
@@ -60,6 +61,12 @@ private:
     bool CopyPayloads();
     // ~/.local/bin/kilometerwart-cli, so that the companion runs by its name.
     void LinkCommandLineTool();
+    std::string CommandLinkFolder() const;
+    // The hive file of the POSIX registry and its folder; empty on Windows.
+    std::string HiveFile() const;
+    std::string HiveFolder() const;
+    // Tells the uninstall, in the uninstall entry, which folders and which hive file the installation made.
+    void RecordCreated(const std::vector<std::string>& missing, bool freshHive);
     void MakeLaunchers();
     void ErrorExit(int errorCode, int readFailures);
     std::string FirstShellFolder(const char* common, const char* own);

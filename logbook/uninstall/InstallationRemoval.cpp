@@ -1,8 +1,10 @@
 #include "logbook/uninstall/InstallationRemoval.h"
 
 #include "logbook/uninstall/UninstallPlatform.h"
+#include "runtime/os/FitFolders.h"
 #include "runtime/os/Os.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,7 +18,11 @@ constexpr std::string_view kUninstallKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kilometerwart";
 constexpr std::string_view kShellFolders =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr std::string_view kEntryValues[] = {"DisplayName", "UnInstallString"};
+// The last two tell what the installation made beyond its two folders (POSIX): folders, one a line,
+// deepest first, and the hive file.
+constexpr std::string_view kCreatedFolders = "AngelegteOrdner";
+constexpr std::string_view kCreatedHive = "AngelegteDatei";
+constexpr std::string_view kEntryValues[] = {"DisplayName", "UnInstallString", kCreatedFolders, kCreatedHive};
 constexpr std::string_view kNothingRemoved = "Deinstallation nicht möglich, es wurde nichts entfernt:";
 
 struct ShellFolder {
@@ -84,11 +90,43 @@ KeptInstallation KeepWhatGoes(os::Os& os) {
     return what;
 }
 
+std::string EntryValue(const KeptInstallation& what, std::string_view name) {
+    for (const auto& [value, text] : what.entry) {
+        if (value == name) {
+            return text;
+        }
+    }
+    return {};
+}
+
 void Remove(os::Os& os, const KeptInstallation& what) {
     os.DeleteRegistryKey(os::RegistryRoot::LocalMachine, kUninstallKey);
     for (const std::string& launcher : what.launchers) {
         os.RemoveFile(launcher);
     }
+    // A hive file that the installation wrote and that holds nothing more goes too.
+    const std::string hive = EntryValue(what, kCreatedHive);
+    if (!hive.empty() &&
+        os.ReadWholeFile(hive).value_or("x").find_first_not_of(" \t\r\n") == std::string::npos) {
+        os.RemoveFile(hive);
+    }
+}
+
+// The recorded folders that the script may remove when they are empty: only those the folder rule
+// would let an installation write into, as the file system resolves them.
+std::vector<std::string> CreatedFolders(const os::Os& os, const KeptInstallation& what) {
+    std::vector<std::string> folders;
+    const std::string record = EntryValue(what, kCreatedFolders);
+    for (std::size_t start = 0; start < record.size();) {
+        const std::size_t end = std::min(record.find('\n', start), record.size());
+        const std::string folder = record.substr(start, end - start);
+        if (os::CheckResolvedFolders(folder, folder, os::UserHomeFolder(), os.Separator()) ==
+            os::FolderRefusal::None) {
+            folders.push_back(folder);
+        }
+        start = end + 1;
+    }
+    return folders;
 }
 
 // True when everything that was there is there again.
@@ -148,6 +186,9 @@ std::optional<Notice> RemoveInstallation(os::Os& os, const UninstallFolders& fol
     std::vector<std::string> arguments = place->arguments;
     arguments.push_back(folders.programFolder);
     arguments.push_back(folders.dataFolder);
+    for (const std::string& made : CreatedFolders(os, removed)) {
+        arguments.push_back(made);
+    }
     if (os.StartProcess(place->program, arguments, false).started) {
         return std::nullopt;
     }

@@ -5,6 +5,9 @@
 #include "logbook/uninstall/UninstallCommand.h"
 #include "runtime/os/FitFolders.h"
 #include "runtime/os/tests/IsolatedFolder.h"
+#ifndef _WIN32
+#include "installer/core/tests/LauncherArguments.h"
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -198,44 +201,6 @@ TEST(PosixShortcutScript, AFolderWithLineBreaksRunsNoCommand) {
     EXPECT_FALSE(std::filesystem::exists(planted));
     EXPECT_EQ(ReadAll(setup.desktopFolder + "/Mein Kilometer-Wart.desktop"), DesktopLauncher(setup));
     EXPECT_EQ(ReadAll(setup.programsFolder + "/Mein Kilometer-Wart.desktop"), DesktopLauncher(setup));
-}
-
-// The arguments a desktop environment starts for a launcher's group, as GLib reads them: the Exec value
-// unescaped by GKeyFile, split by g_shell_parse_argv, then "%%" made "%" (any other field code fails).
-std::optional<std::vector<std::string>> StartedArguments(const std::string& launcher,
-                                                         const std::string& group) {
-    static constexpr char kReader[] = R"(
-import sys
-from gi.repository import GLib
-entry = GLib.KeyFile()
-entry.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)
-ok, argv = GLib.shell_parse_argv(entry.get_string(sys.argv[2], "Exec"))
-for argument in argv:
-    parts = argument.split("%%")
-    if any("%" in part for part in parts):
-        sys.exit(3)
-    sys.stdout.buffer.write("%".join(parts).encode() + b"\0")
-)";
-    const std::string command = "/usr/bin/python3 -c " + ShellQuoted(kReader) + " " + ShellQuoted(launcher) +
-                                " " + ShellQuoted(group);
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return std::nullopt;
-    }
-    std::string output;
-    char buffer[4096];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return std::nullopt;
-    }
-    std::vector<std::string> arguments;
-    for (std::size_t start = 0, end; (end = output.find('\0', start)) != std::string::npos; start = end + 1) {
-        arguments.push_back(output.substr(start, end - start));
-    }
-    return arguments;
 }
 
 // Every folder the installer lets through reaches the uninstall mode as it was, started from the menu.
