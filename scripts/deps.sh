@@ -6,8 +6,9 @@ KW_PACKAGES=(
   libsqlite3-dev sqlite3 libssl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fontconfig qt6-translations-l10n poppler-utils desktop-file-utils acl
 )
-# Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/.
-KW_CI_PACKAGES=(clang libclang-rt-14-dev)
+# Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/; clang-format and
+# clang-tidy for scripts/check-format.sh and scripts/lint.sh.
+KW_CI_PACKAGES=(clang libclang-rt-14-dev clang-format clang-tidy)
 
 kw_install_deps() {
   local missing=()
