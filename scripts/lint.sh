@@ -23,10 +23,15 @@ if [ "$enabled" != "$described" ]; then
 fi
 
 # The sources the build compiles: the Windows backend and the fuzz targets are not among them here.
+root=$(pwd -P)
 files=()
 while IFS= read -r file; do
-  grep -qF "\"$PWD/$file\"" "$commands" && files+=("$file")
+  grep -qF "\"$root/$file\"" "$commands" && files+=("$file")
 done < <(git ls-files '*.cpp' | grep -v -e '/tests/' -e '^testing/')
+if [ ${#files[@]} -eq 0 ]; then
+  echo "$commands nennt keine Quelle aus $root: anderswo konfiguriert?"
+  exit 2
+fi
 
 # Each file's findings are printed together, and only when it has any.
 printf '%s\n' "${files[@]}" | xargs -P2 -n1 sh -c '
@@ -36,4 +41,4 @@ printf '%s\n' "${files[@]}" | xargs -P2 -n1 sh -c '
   echo "clang-tidy: Befunde (Prüfungen und Gründe in .clang-tidy)."
   exit 1
 }
-echo "clang-tidy: ${#files[@]} Dateien ohne Befund."
+echo "clang-tidy: ohne Befund (${#files[@]} Quellen)."
