@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test; with CI set, also builds the Debian package and
-# checks it with lintian, runs the tests under ASan and UBSan, the libraries without Qt and SQLite
-# cross-built for Windows and tested under wine, and each fuzz target for a bounded time.
+# Installs what is missing, builds and runs every test; with CI set, also checks the format and runs
+# clang-tidy, builds the Debian package and checks it with lintian, runs the tests under ASan and UBSan,
+# the libraries without Qt and SQLite cross-built for Windows and tested under wine, and each fuzz
+# target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/deps.sh
 . scripts/windows.sh
 if [ -n "${CI:-}" ]; then
   kw_install_deps "${KW_WINDOWS_PACKAGES[@]}" "${KW_CI_PACKAGES[@]}"
+  scripts/check-format.sh
 else
   kw_install_deps
 fi
 kw_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir build --output-on-failure -j2 --timeout 300
 if [ -n "${CI:-}" ]; then
+  scripts/lint.sh build
   rm -rf build/package
   cpack --config build/CPackConfig.cmake -B build/package >/dev/null
   packaging/check-deb.sh build/package/kilometerwart_*_amd64.deb

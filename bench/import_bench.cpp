@@ -94,7 +94,7 @@ void Teardown() {
 }
 
 std::string FreshPath(const char* name) {
-    const std::string path = shared->folder.File(name);
+    std::string path = shared->folder.File(name);
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
     return path;

@@ -157,7 +157,7 @@ void BM_PlainQtPdfFloor(benchmark::State& state) {
         const double u = writer.resolution() / 25.0;
         auto text = [&](double x, double y, double w, const QString& s, bool right) {
             p.drawText(QRectF(x * u, y * u, w * u, 3 * u),
-                       Qt::AlignTop | (right ? Qt::AlignRight : Qt::AlignLeft), s);
+                       static_cast<int>(Qt::AlignTop | (right ? Qt::AlignRight : Qt::AlignLeft)), s);
         };
         int page = 0;
         double y = 257;

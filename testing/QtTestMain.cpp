@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // The main of every test program that needs Qt: widgets, fonts and dialogs on the offscreen platform,

@@ -45,8 +45,9 @@ DateAcceptance AcceptDate(TripRecord& entry);
 // The first refusal of the required fields, or nothing when they are complete.
 std::optional<Notice> CheckRequiredFields(const TripRecord& entry);
 // The check against the vehicle's trip before and then the trip after in the trip file, and that no
-// stored trip lies inside the new one; the refusal names the conflicting trip. Nothing when the entry fits between them. A search the file could not
-// answer refuses too (the code goes to *error), as a conflict it would have found must not slip through.
+// stored trip lies inside the new one; the refusal names the conflicting trip. Nothing when the entry fits
+// between them. A search the file could not answer refuses too (the code goes to *error), as a conflict it
+// would have found must not slip through.
 std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehicle, const TripRecord& entry,
                                               int* error = nullptr);
 

@@ -1,12 +1,12 @@
 #include "logbook/exchange/CsvTripListExport.h"
 
-#include "logbook/exchange/CsvEncoding.h"
-#include "logbook/exchange/CsvFile.h"
-#include "logbook/exchange/CsvWriter.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
+#include "logbook/exchange/CsvEncoding.h"
+#include "logbook/exchange/CsvFile.h"
+#include "logbook/exchange/CsvWriter.h"
 
 namespace kw {
 

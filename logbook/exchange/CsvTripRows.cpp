@@ -1,9 +1,9 @@
 #include "logbook/exchange/CsvTripRows.h"
 
-#include "logbook/exchange/CsvEncoding.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/ProgramPaths.h"
+#include "logbook/exchange/CsvEncoding.h"
 
 #include <algorithm>
 

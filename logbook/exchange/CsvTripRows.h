@@ -1,7 +1,7 @@
 #pragma once
 
-#include "logbook/exchange/CsvParser.h"
 #include "logbook/core/TripRecord.h"
+#include "logbook/exchange/CsvParser.h"
 
 #include <array>
 #include <cstdint>

@@ -5,6 +5,8 @@
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
 
+#include <utility>
+
 namespace kw {
 
 namespace {
@@ -86,7 +88,9 @@ namespace {
 
 // The column captions of the trips; the protocol pages have their own heading in their place.
 TextSource Caption(const bool* protocol, QString caption, QString protocolCaption = {}) {
-    return [protocol, caption, protocolCaption](int) { return *protocol ? protocolCaption : caption; };
+    return [protocol, caption = std::move(caption), protocolCaption = std::move(protocolCaption)](int) {
+        return *protocol ? protocolCaption : caption;
+    };
 }
 
 QString TripText(const JournalTrip& trip) {

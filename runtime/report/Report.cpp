@@ -265,8 +265,9 @@ void Report::Draw(const PreparedBand& band, const std::vector<QString>& texts, d
             const double fieldHeight = height > 0 ? height : metrics.height();
             p.setFont(item.font);
             p.setPen(Qt::black);
-            const int flags = Qt::AlignTop | (control.alignRight ? Qt::AlignRight : Qt::AlignLeft) |
-                              Qt::TextSingleLine | Qt::TextDontClip;
+            const auto flags =
+                static_cast<int>(Qt::AlignTop | (control.alignRight ? Qt::AlignRight : Qt::AlignLeft) |
+                                 Qt::TextSingleLine | Qt::TextDontClip);
             p.drawText(QRectF(x, y, fieldWidth, fieldHeight), flags, text);
             break;
         }

@@ -3,8 +3,8 @@
 #include "logbook/core/TripFile.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <sys/wait.h>
 

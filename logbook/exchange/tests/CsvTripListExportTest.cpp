@@ -1,9 +1,9 @@
 #include "logbook/exchange/CsvTripListExport.h"
 
-#include "logbook/exchange/CsvFile.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/tests/TripTestHelpers.h"
+#include "logbook/exchange/CsvFile.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
