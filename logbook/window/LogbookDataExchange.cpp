@@ -68,10 +68,8 @@ void WinFahrtenbuch::SavePdf() {
         const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
         JournalPrint journal;
         ReadJournalPrint(file_.Journal(), params_.CurrentVehicle, listedYear_, journal);
-        const std::string error = WriteFileThroughPart(path, [&](const std::string& part) {
-            return WriteLogbookPdf(QString::fromStdString(part), list_, listedYear_,
-                                   std::string_view(name.data(), name.size()), &journal);
-        });
+        const std::string error = WriteLogbookPdf(QString::fromStdString(path), list_, listedYear_,
+                                                  std::string_view(name.data(), name.size()), &journal);
         if (!error.empty()) {
             ShowMessage(WrappedNotice(error));
         }

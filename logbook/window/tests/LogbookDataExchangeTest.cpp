@@ -1,7 +1,9 @@
 #include "logbook/exchange/CsvFile.h"
 #include "logbook/window/tests/LogbookFixture.h"
+#include "runtime/report/tests/FileSizeLimit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTimer>
@@ -152,6 +154,24 @@ TEST_F(LogbookDataExchangeTest, SavesThePrintedLogbookAsPdf) {
     EXPECT_EQ(Lines(Notices()[0]),
               (std::vector<std::string>{"", "Die Datei \"" + Path("fehlt/fahrtenbuch.pdf") + "\" kann nicht",
                                         "geschrieben werden.", ""}));
+
+    // The disk fills up while the PDF is written: the PDF saved before stays as it was.
+    const std::string saved = Read(path);
+    constexpr rlim_t kRoom = 4096;
+    ASSERT_GT(saved.size(), kRoom);
+    AnswerFileDialog(path);
+    OpenWindow(2014);
+    {
+        const FileSizeLimit full(kRoom);
+        ASSERT_TRUE(full.Active());
+        Trigger("savePdfAction");
+    }
+    ASSERT_EQ(Notices().size(), 2u);
+    EXPECT_EQ(Lines(Notices()[1]), (std::vector<std::string>{"", "Die Datei \"" + path + "\" kann nicht",
+                                                             "geschrieben werden.", ""}));
+    EXPECT_EQ(Read(path), saved);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".pdf")),
+              QStringList{QStringLiteral("fahrtenbuch.pdf")});
 }
 
 TEST_F(LogbookDataExchangeTest, RefusedWhileTheEntryFieldsHoldDataAndNothingOnCancel) {

@@ -1,7 +1,9 @@
 #include "runtime/report/Report.h"
 
+#include "runtime/report/tests/FileSizeLimit.h"
 #include "runtime/report/tests/PaintRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -285,6 +287,53 @@ TEST(ReportTest, PrintAllIntoPdfAndKeepsThePagesWhenTheJobFails) {
     QFile file(printer.outputFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(CountPdfPages(file.readAll()), 3);
+}
+
+QByteArray FileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The disk fills up while the PDF is written: whether the report goes to a PDF printer or straight
+// into a file, the job fails, the PDF saved before stays as it was and the pages stay for another try.
+TEST(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndThePages) {
+    const QString second = QStringLiteral("zweite");
+    Report report(TestLayout(&second));
+    report.Open();
+    for (int i = 0; i < 100; ++i) {
+        report.PrintBand(1);
+    }
+    report.EndPage();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Bericht.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write("%PDF-alt"), 8);
+    }
+    constexpr int kRoom = 4096;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    {
+        const test::FileSizeLimit full(kRoom);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(report.PrintAll(printer));
+        EXPECT_FALSE(report.PrintAllToPdfFile(path));
+    }
+    EXPECT_EQ(FileContent(path), QByteArray("%PDF-alt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Bericht.pdf")});
+    EXPECT_EQ(report.Pages().size(), 3u);
+
+    EXPECT_TRUE(report.PrintAll(printer));
+    const QByteArray pdf = FileContent(path);
+    EXPECT_GT(pdf.size(), kRoom) << "the limit cut the PDF short";
+    EXPECT_EQ(CountPdfPages(pdf), 3);
+    QFile dbg("/tmp/dbg.pdf");
+    dbg.open(QIODevice::WriteOnly);
+    dbg.write(pdf);
 }
 
 TEST(ReportTest, PrintAllAsksBeforeTheJobAndACancelPrintsNothing) {
