@@ -12,7 +12,13 @@ namespace kw::cli {
 namespace {
 
 std::string CannotOpen(const std::string& path, int error) {
-    return FileErrorCause(path, error) + ' ' + ErrorCodeAddition(error) + '.';
+    std::string message = FileErrorCause(path, error) + ' ' + ErrorCodeAddition(error) + '.';
+    if (error == keyed::kInterruptedWrite) {
+        message +=
+            " Sie kann erst wieder gelesen werden, wenn Kilometer-Wart einmal mit Schreibrecht für die "
+            "Datei und ihren Ordner gestartet wurde.";
+    }
+    return message;
 }
 
 // Nobody is there to answer a notice of the read pass; it has none to show either.

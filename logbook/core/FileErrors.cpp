@@ -13,6 +13,8 @@ std::string FileErrorCause(std::string_view fileName, int error) {
         return file + " wird von einem anderen Programm benutzt";
     case keyed::kWriteProtected:
         return file + " oder ihr Ordner ist schreibgeschützt";
+    case keyed::kInterruptedWrite:
+        return file + " wurde beim Schreiben unterbrochen";
     case keyed::kFileNotOpen:
         return file + " ist nicht geöffnet";
     case keyed::kInvalidFile:
