@@ -53,7 +53,8 @@ std::string MixedEncoding(std::string_view text, std::size_t bad) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(text[bad]);
     return "Zeile " + FormatWhole(LineOf(text, bad)) + ": Das Byte 0x" + kHex[byte >> 4] + kHex[byte & 0xF] +
-           " ist kein UTF-8, andere Zeilen sind aber UTF-8. Bitte die Datei einheitlich als UTF-8 speichern. " +
+           " ist kein UTF-8, andere Zeilen sind aber UTF-8. Bitte die Datei einheitlich als UTF-8 "
+           "speichern. " +
            kNothingStored;
 }
 
@@ -134,6 +135,12 @@ Notice WrappedNotice(std::string_view message) {
 
 TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_view bytes,
                              const ImportProceed& proceed) {
+    if (bytes.size() > kImportFileBytes) {
+        return Failed(FileTooLarge({}) + ' ' + kNothingStored);
+    }
+    if (LineLengthGuard lines(kImportLineBytes); !lines.Take(bytes)) {
+        return Failed(LineTooLong(lines.Line()) + ' ' + kNothingStored);
+    }
     // Valid UTF-8 is read where it lies; only Windows-1252 needs a converted copy.
     std::string converted;
     std::string_view text = WithoutBom(bytes);

@@ -232,6 +232,10 @@ TEST_F(CliProgram, FilesThatCannotBeReadOrWrittenExitWithTwo) {
         {{"import", "--vehicle", "1", wrongHeader},
          "Zeile 1: Die erste Zeile muss die Kopfzeile \"Datum;Start-km;End-km;Text1;Text2\" sein. Es wurde "
          "keine Fahrt gespeichert.\n"},
+        {{"import", "--vehicle", "1", "/dev/zero"},
+         "Zeile 1: Die Zeile ist länger als 4096 Bytes, so lang ist keine Zeile mit Fahrtdaten. Es wurde "
+         "keine "
+         "Fahrt gespeichert.\n"},
         {{"pdf", "--vehicle", "1", "--year", "2014", pdfInNoFolder},
          "Die Datei \"" + pdfInNoFolder + "\" kann nicht geschrieben werden.\n"},
         {{"--data-folder", noFolder, "list", "--vehicle", "1", "--year", "2014"},

@@ -101,6 +101,22 @@ TEST_F(LogbookDataExchangeTest, ImportStoresForTheChosenVehicleRebuildsTheListAn
     EXPECT_EQ(FileList(1, 2014).rows.size(), 4u);
 }
 
+// A device never ends: the import reads no further than a logbook can reach and says why it stopped.
+TEST_F(LogbookDataExchangeTest, ImportFromADeviceStopsAtTheBounds) {
+    AnswerFileDialog("/dev/zero");
+    OpenWindow(2014);
+    Trigger("importCsvAction");
+    ASSERT_EQ(Notices().size(), 1u);
+    std::string shown;
+    for (const std::string& line : Lines(Notices()[0])) {
+        shown += (shown.empty() || line.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(shown,
+              "Zeile 1: Die Zeile ist länger als 4096 Bytes, so lang ist keine Zeile mit Fahrtdaten. Es "
+              "wurde keine Fahrt gespeichert.");
+    EXPECT_EQ(ListRows(), 0);
+}
+
 // A long import lets the window's events through and shows its progress; stopped there, it stores
 // nothing.
 TEST_F(LogbookDataExchangeTest, LongImportShowsProgressAndCanBeStopped) {
