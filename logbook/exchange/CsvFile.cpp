@@ -1,5 +1,6 @@
 #include "logbook/exchange/CsvFile.h"
 
+#include "logbook/core/Utf8Text.h"
 #include "logbook/exchange/CsvParser.h"
 
 #include <cstdint>
@@ -12,11 +13,11 @@ namespace kw {
 namespace {
 
 std::string CannotRead(const std::string& path) {
-    return "Die Datei \"" + path + "\" kann nicht gelesen werden.";
+    return "Die Datei \"" + VisibleControls(path) + "\" kann nicht gelesen werden.";
 }
 
 std::string CannotWrite(const std::string& path) {
-    return "Die Datei \"" + path + "\" kann nicht geschrieben werden.";
+    return "Die Datei \"" + VisibleControls(path) + "\" kann nicht geschrieben werden.";
 }
 
 } // namespace
@@ -27,8 +28,9 @@ std::string LineTooLong(int line) {
 }
 
 std::string FileTooLarge(const std::string& path) {
-    return (path.empty() ? std::string("Die Datei") : "Die Datei \"" + path + '"') + " ist größer als " +
-           std::to_string(kImportFileBytes >> 20) + " MB, so groß ist keine Datei mit Fahrten.";
+    return (path.empty() ? std::string("Die Datei") : "Die Datei \"" + VisibleControls(path) + '"') +
+           " ist größer als " + std::to_string(kImportFileBytes >> 20) +
+           " MB, so groß ist keine Datei mit Fahrten.";
 }
 
 std::string ReadCsvFile(const std::string& path, std::string& bytes) {

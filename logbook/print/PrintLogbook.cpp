@@ -1,5 +1,6 @@
 #include "logbook/print/PrintLogbook.h"
 
+#include "logbook/core/Utf8Text.h"
 #include "logbook/print/LogbookReport.h"
 #include "logbook/print/PrintPreview.h"
 #include "runtime/report/PrinterChoice.h"
@@ -55,7 +56,7 @@ std::string WriteLogbookPdf(const QString& path, const TripList& list, int year,
     if (logbook.report().PrintAllToPdfFile(path, QStringLiteral("Mein Kilometer-Wart"))) {
         return {};
     }
-    return "Die Datei \"" + path.toStdString() + "\" kann nicht geschrieben werden.";
+    return "Die Datei \"" + VisibleControls(path.toStdString()) + "\" kann nicht geschrieben werden.";
 }
 
 } // namespace kw

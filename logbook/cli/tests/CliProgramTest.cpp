@@ -166,6 +166,9 @@ TEST_F(CliProgram, EachRefusedTripIsOneLineOnStandardError) {
         {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", "x", "--text2", "Pfeil →"},
          1,
          "Feld \"Text2\": Das Zeichen \"→\" kann nicht gespeichert werden.\n"},
+        {{"--date", "\x1B]0;\x1B[2J\a", "--start", "2000", "--end", "2100", "--text1", "x"},
+         1,
+         "Feld \"Datum\": \"\\x1B]0;\\x1B[2J\\x07\" ist kein gültiges Datum (TT.MM.JJJJ).\n"},
         {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", "Straße"}, 0, ""},
     };
     for (const Case& c : adds) {
@@ -218,7 +221,7 @@ TEST_F(CliProgram, WritingCommandsAreRefusedWhileKilometerwartHoldsTheFile) {
 }
 
 TEST_F(CliProgram, FilesThatCannotBeReadOrWrittenExitWithTwo) {
-    const std::string missing = (folder_ / "fehlt.csv").string();
+    const std::string missing = (folder_ / "fehlt\x1B[2J.csv").string();
     const std::string wrongHeader = Write("liste.csv", "Datum;Start;Ende;Text;privat;Geschäft;Text2\n");
     const std::string noFolder = (folder_ / "fehlt").string() + "/";
     const std::string pdfInNoFolder = noFolder + "fahrtenbuch.pdf";
@@ -228,7 +231,8 @@ TEST_F(CliProgram, FilesThatCannotBeReadOrWrittenExitWithTwo) {
     };
     const Case cases[] = {
         {{"import", "--vehicle", "1", missing},
-         "Die Datei \"" + missing + "\" kann nicht gelesen werden. Es wurde keine Fahrt gespeichert.\n"},
+         "Die Datei \"" + (folder_ / "fehlt\\x1B[2J.csv").string() +
+             "\" kann nicht gelesen werden. Es wurde keine Fahrt gespeichert.\n"},
         {{"import", "--vehicle", "1", wrongHeader},
          "Zeile 1: Die erste Zeile muss die Kopfzeile \"Datum;Start-km;End-km;Text1;Text2\" sein. Es wurde "
          "keine Fahrt gespeichert.\n"},
