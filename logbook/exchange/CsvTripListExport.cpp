@@ -1,12 +1,12 @@
 #include "logbook/exchange/CsvTripListExport.h"
 
-#include "logbook/exchange/CsvEncoding.h"
-#include "logbook/exchange/CsvFile.h"
-#include "logbook/exchange/CsvWriter.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
+#include "logbook/exchange/CsvEncoding.h"
+#include "logbook/exchange/CsvFile.h"
+#include "logbook/exchange/CsvWriter.h"
 
 namespace kw {
 
@@ -18,8 +18,9 @@ std::string TripListCsv(const TripList& list, std::string_view lineEnd) {
     for (const TripListRow& row : list.rows) {
         AppendCsvLine(out,
                       {FormatDate(row.DATUM), FormatWhole(row.STARTKM), FormatWhole(row.ENDKM),
-                       Cp1252ToUtf8(TrimmedFixed(row.TEXT1)), FormatWholeOrEmpty(row.KMPRIVAT),
-                       FormatWholeOrEmpty(row.KMGESCHAEFT), Cp1252ToUtf8(TrimmedFixed(row.TEXT2))},
+                       SpreadsheetSafeText(Cp1252ToUtf8(TrimmedFixed(row.TEXT1))),
+                       FormatWholeOrEmpty(row.KMPRIVAT), FormatWholeOrEmpty(row.KMGESCHAEFT),
+                       SpreadsheetSafeText(Cp1252ToUtf8(TrimmedFixed(row.TEXT2)))},
                       lineEnd);
     }
     out += "Summe;;;;" + FormatWhole(list.SumPrivate) + ';' + FormatWhole(list.SumBusiness) + ';';

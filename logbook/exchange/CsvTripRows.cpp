@@ -5,6 +5,7 @@
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/core/Utf8Text.h"
 #include "logbook/exchange/CsvEncoding.h"
+#include "logbook/exchange/CsvWriter.h"
 
 #include <algorithm>
 
@@ -169,7 +170,10 @@ std::string TripFromCsvRow(const CsvRecord& row, std::int16_t vehicle, TripRecor
         return FieldPrefix(kTripCsvColumns[static_cast<std::size_t>(row.textAfterQuoteField)]) +
                ": Nach dem schließenden Anführungszeichen steht weiterer Text.";
     }
-    return TripFromFields({row.fields[0], row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
+    // Texts as the list export writes them for spreadsheets read back as they were stored.
+    return TripFromFields({row.fields[0], row.fields[1], row.fields[2],
+                           TextOfSpreadsheetSafeField(row.fields[3]),
+                           TextOfSpreadsheetSafeField(row.fields[4])},
                           vehicle, record);
 }
 

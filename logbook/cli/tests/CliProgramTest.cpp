@@ -107,7 +107,7 @@ TEST_F(CliProgram, ImportedFileListsBackAsTheYearsList) {
     EXPECT_EQ(listed.out, "Datum;Start;Ende;Text;privat;Geschäft;Text2\n"
                           "02.01.2014;1000;1100;Büro;;100;\"Kunde \"\"Müller\"\"; Köln\"\n"
                           "05.01.2014;1100;1250;Lager;;150;\n"
-                          ";1250;1400;- privat -;150;;\n"
+                          ";1250;1400;'- privat -;150;;\n"
                           "07.01.2014;1400;1420;Tankstelle;;20;\n"
                           "Summe;;;;150;270;\n"
                           "Anteil;;;;35,71;64,29;\n");

@@ -70,7 +70,7 @@ TEST_F(LogbookDataExchangeTest, ExportWritesTheListedYearOfTheChosenVehicle) {
     EXPECT_EQ(Read(path), "\xEF\xBB\xBF"
                           "Datum;Start;Ende;Text;privat;Geschäft;Text2\r\n"
                           "02.01.2014;1000;1100;Büro;;100;\"Kunde; \"\"Süd\"\"\"\r\n"
-                          ";1100;1300;- privat -;200;;\r\n"
+                          ";1100;1300;'- privat -;200;;\r\n"
                           "05.01.2014;1300;1350;Lager;;50;\r\n"
                           "Summe;;;;200;150;\r\n"
                           "Anteil;;;;57,14;42,86;\r\n");
