@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <system_error>
 
 namespace kw {
@@ -18,6 +19,24 @@ std::string CannotRead(const std::string& path) {
 
 std::string CannotWrite(const std::string& path) {
     return "Die Datei \"" + VisibleControls(path) + "\" kann nicht geschrieben werden.";
+}
+
+// Makes the file through `write`, which writes the complete content into the file it is given: a file
+// beside the target, which replaces the target only once `write` returned true.
+std::string WriteFileThroughPart(const std::string& path,
+                                 const std::function<bool(const std::string& part)>& write) {
+    const std::string part = path + ".part";
+    std::error_code error;
+    if (!write(part)) {
+        std::filesystem::remove(part, error);
+        return CannotWrite(path);
+    }
+    std::filesystem::rename(part, path, error);
+    if (error) {
+        std::filesystem::remove(part, error);
+        return CannotWrite(path);
+    }
+    return {};
 }
 
 } // namespace
@@ -68,22 +87,6 @@ std::string ReadCsvFile(const std::string& path, std::string& bytes) {
     if (in.bad()) {
         bytes.clear();
         return CannotRead(path);
-    }
-    return {};
-}
-
-std::string WriteFileThroughPart(const std::string& path,
-                                 const std::function<bool(const std::string& part)>& write) {
-    const std::string part = path + ".part";
-    std::error_code error;
-    if (!write(part)) {
-        std::filesystem::remove(part, error);
-        return CannotWrite(path);
-    }
-    std::filesystem::rename(part, path, error);
-    if (error) {
-        std::filesystem::remove(part, error);
-        return CannotWrite(path);
     }
     return {};
 }

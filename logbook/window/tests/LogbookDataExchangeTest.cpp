@@ -1,4 +1,3 @@
-#include "logbook/exchange/CsvFile.h"
 #include "logbook/window/tests/LogbookFixture.h"
 #include "runtime/report/tests/FileSizeLimit.h"
 
@@ -8,6 +7,7 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <fstream>
+#include <iterator>
 
 namespace kw::test {
 namespace {
@@ -37,10 +37,11 @@ protected:
     std::string Path(const char* name) const {
         return dir_.filePath(QString::fromLatin1(name)).toStdString();
     }
+    // Whole, whatever the file: a PDF need not keep to the bounds of an import.
     static std::string Read(const std::string& path) {
-        std::string bytes;
-        EXPECT_EQ(ReadCsvFile(path, bytes), "");
-        return bytes;
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(in.good()) << path;
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     std::vector<std::string> asked_;
