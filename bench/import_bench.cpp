@@ -170,19 +170,24 @@ constexpr char kInsertTripSql[] =
     "INSERT INTO FAHRTEN (INTERN, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, EXTRA) "
     "VALUES (NULL, 1, ?1, ?2, ?3, ?4, ?5, NULL)";
 
+// The first floor's work: every row in one transaction.
+void InsertAllRows(sqlite3* db) {
+    sqlite3_stmt* insert = kw::bench::Prepare(db, kInsertTripSql);
+    Exec(db, "BEGIN");
+    for (const Row& row : shared->rows) {
+        InsertTrip(db, insert, row);
+    }
+    Exec(db, "COMMIT");
+    sqlite3_finalize(insert);
+}
+
 void BM_ImportTrips_SqliteFloor(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3* db = OpenFloor("Floor.dat");
         state.ResumeTiming();
 
-        sqlite3_stmt* insert = kw::bench::Prepare(db, kInsertTripSql);
-        Exec(db, "BEGIN");
-        for (const Row& row : shared->rows) {
-            InsertTrip(db, insert, row);
-        }
-        Exec(db, "COMMIT");
-        sqlite3_finalize(insert);
+        InsertAllRows(db);
 
         state.PauseTiming();
         sqlite3_close(db);
@@ -305,13 +310,7 @@ void BM_ImportFile_PeakMemory_SqliteFloor(benchmark::State& state) {
     for (auto _ : state) {
         memory = kw::bench::MeasureInChild([] {
             sqlite3* db = OpenFloor("Floor.dat");
-            sqlite3_stmt* insert = kw::bench::Prepare(db, kInsertTripSql);
-            Exec(db, "BEGIN");
-            for (const Row& row : shared->rows) {
-                InsertTrip(db, insert, row);
-            }
-            Exec(db, "COMMIT");
-            sqlite3_finalize(insert);
+            InsertAllRows(db);
             return sqlite3_close(db) == SQLITE_OK;
         });
     }

@@ -1,5 +1,5 @@
 #include "logbook/window/tests/LogbookFixture.h"
-#include "runtime/report/tests/FileSizeLimit.h"
+#include "runtime/os/tests/FileSizeLimit.h"
 
 #include <QAction>
 #include <QDir>
@@ -179,7 +179,7 @@ TEST_F(LogbookDataExchangeTest, SavesThePrintedLogbookAsPdf) {
     AnswerFileDialog(path);
     OpenWindow(2014);
     {
-        const FileSizeLimit full(kRoom);
+        const kw::testing::FileSizeLimit full(kRoom);
         ASSERT_TRUE(full.Active());
         Trigger("savePdfAction");
     }

@@ -1,6 +1,6 @@
 #include "runtime/report/Report.h"
 
-#include "runtime/report/tests/FileSizeLimit.h"
+#include "runtime/os/tests/FileSizeLimit.h"
 #include "runtime/report/tests/PaintRecorder.h"
 
 #include <QDir>
@@ -204,14 +204,19 @@ TEST(ReportTest, FillAndHeightSetPerBandAtAnyResolution) {
     }
 }
 
-TEST(ReportTest, OpenEmptiesThePageListAndAnEmptyReportHasOnePage) {
-    const QString second = QStringLiteral("zweite");
-    Report report(TestLayout(&second));
+// A new production of that many bands 1, one below the other.
+void PrintBands(Report& report, int count) {
     report.Open();
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < count; ++i) {
         report.PrintBand(1);
     }
     report.EndPage();
+}
+
+TEST(ReportTest, OpenEmptiesThePageListAndAnEmptyReportHasOnePage) {
+    const QString second = QStringLiteral("zweite");
+    Report report(TestLayout(&second));
+    PrintBands(report, 60);
     ASSERT_EQ(report.Pages().size(), 2u);
 
     report.Open();
@@ -227,11 +232,7 @@ TEST(ReportTest, OpenEmptiesThePageListAndAnEmptyReportHasOnePage) {
 TEST(ReportTest, PrintAllPlaysEveryPageInOrderAsOneNamedJob) {
     const QString second = QStringLiteral("zweite");
     Report report(TestLayout(&second));
-    report.Open();
-    for (int i = 0; i < 100; ++i) {
-        report.PrintBand(1);
-    }
-    report.EndPage();
+    PrintBands(report, 100);
     ASSERT_EQ(report.Pages().size(), 3u);
     const auto expected = Record(report);
 
@@ -264,11 +265,7 @@ int CountPdfPages(const QByteArray& pdf) {
 TEST(ReportTest, PrintAllIntoPdfAndKeepsThePagesWhenTheJobFails) {
     const QString second = QStringLiteral("zweite");
     Report report(TestLayout(&second));
-    report.Open();
-    for (int i = 0; i < 100; ++i) {
-        report.PrintBand(1);
-    }
-    report.EndPage();
+    PrintBands(report, 100);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -299,11 +296,7 @@ QByteArray FileContent(const QString& path) {
 TEST(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndThePages) {
     const QString second = QStringLiteral("zweite");
     Report report(TestLayout(&second));
-    report.Open();
-    for (int i = 0; i < 100; ++i) {
-        report.PrintBand(1);
-    }
-    report.EndPage();
+    PrintBands(report, 100);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("Bericht.pdf"));
@@ -317,7 +310,7 @@ TEST(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndThePages) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     {
-        const test::FileSizeLimit full(kRoom);
+        const testing::FileSizeLimit full(kRoom);
         ASSERT_TRUE(full.Active());
         EXPECT_FALSE(report.PrintAll(printer));
         EXPECT_FALSE(report.PrintAllToPdfFile(path));

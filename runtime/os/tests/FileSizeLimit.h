@@ -5,7 +5,7 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace kw::test {
+namespace kw::testing {
 
 // While it lives, no file of this process grows beyond `bytes`: the write that would go further
 // fails (EFBIG), as on a disk that is full.
@@ -34,4 +34,4 @@ private:
     bool active_ = false;
 };
 
-} // namespace kw::test
+} // namespace kw::testing
