@@ -324,9 +324,6 @@ TEST(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndThePages) {
     const QByteArray pdf = FileContent(path);
     EXPECT_GT(pdf.size(), kRoom) << "the limit cut the PDF short";
     EXPECT_EQ(CountPdfPages(pdf), 3);
-    QFile dbg("/tmp/dbg.pdf");
-    dbg.open(QIODevice::WriteOnly);
-    dbg.write(pdf);
 }
 
 TEST(ReportTest, PrintAllAsksBeforeTheJobAndACancelPrintsNothing) {
