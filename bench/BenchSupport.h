@@ -1,5 +1,6 @@
 // What every benchmark program here needs around its benchmarks: failing loudly, plain SQLite
-// statements for the floors, a temporary folder of its own, peak memory, and main().
+// statements for the floors, a temporary folder of its own, peak memory (also of work done in a child
+// process), and main().
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -74,6 +76,52 @@ inline long PeakRssKb(bool children = false) {
     rusage usage{};
     ::getrusage(children ? RUSAGE_CHILDREN : RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// Resident memory of a process that ran some work in a child of its own: when the child began (what it
+// shares with this process counts already) and at its peak.
+struct ChildMemory {
+    long startKb = 0;
+    long peakKb = 0;
+};
+
+// Runs `work` in a child process and measures its resident memory; the whole program fails when the
+// work does.
+inline ChildMemory MeasureInChild(const std::function<bool()>& work) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+        Fail("pipe");
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        Fail("fork");
+    }
+    if (child == 0) {
+        ::close(ends[0]);
+        long pages = 0, resident = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+                resident = 0;
+            }
+            std::fclose(statm);
+        }
+        const long startKb = resident * (::sysconf(_SC_PAGESIZE) / 1024);
+        const bool written = ::write(ends[1], &startKb, sizeof startKb) == sizeof startKb;
+        ::close(ends[1]);
+        ::_exit(written && work() ? 0 : 1);
+    }
+    ::close(ends[1]);
+    ChildMemory memory;
+    const bool read = ::read(ends[0], &memory.startKb, sizeof memory.startKb) == sizeof memory.startKb;
+    ::close(ends[0]);
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        !read) {
+        Fail("the work in the child process failed");
+    }
+    memory.peakKb = usage.ru_maxrss;
+    return memory;
 }
 
 // main() of a benchmark program: the set-up runs only when the arguments are understood, the

@@ -5,6 +5,11 @@
 // take-over for it and adds it with its journal entry; all of it as one batch. The first floor only
 // inserts rows prepared in advance; the second also writes each row's journal entry with its chain
 // value, which is the work the import cannot leave out.
+//
+// Peak memory: the import of the same rows from a CSV file, as `kilometerwart-cli import` runs it, in a
+// child process of its own, beside the floor of the plain SQLite inserts in a child of its own. Each
+// child starts with what it shares with this program (the rows and the CSV text); growth_kb is what
+// the work itself needs.
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
@@ -17,6 +22,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <openssl/evp.h>
 #include <sqlite3.h>
 #include <string>
@@ -79,6 +85,7 @@ struct Shared {
     kw::bench::TempFolder folder{"kw-import-bench"};
     std::vector<Row> rows;
     std::string csv;
+    std::string csvPath;
 };
 
 Shared* shared = nullptr;
@@ -87,6 +94,11 @@ void Setup() {
     shared = new Shared;
     shared->rows = MakeRows();
     shared->csv = MakeCsv(shared->rows);
+    shared->csvPath = shared->folder.File("Fahrten.csv");
+    std::ofstream(shared->csvPath, std::ios::binary) << shared->csv;
+    if (std::filesystem::file_size(shared->csvPath) != shared->csv.size()) {
+        Fail("write the CSV file");
+    }
 }
 
 void Teardown() {
@@ -158,19 +170,24 @@ constexpr char kInsertTripSql[] =
     "INSERT INTO FAHRTEN (INTERN, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, EXTRA) "
     "VALUES (NULL, 1, ?1, ?2, ?3, ?4, ?5, NULL)";
 
+// The first floor's work: every row in one transaction.
+void InsertAllRows(sqlite3* db) {
+    sqlite3_stmt* insert = kw::bench::Prepare(db, kInsertTripSql);
+    Exec(db, "BEGIN");
+    for (const Row& row : shared->rows) {
+        InsertTrip(db, insert, row);
+    }
+    Exec(db, "COMMIT");
+    sqlite3_finalize(insert);
+}
+
 void BM_ImportTrips_SqliteFloor(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         sqlite3* db = OpenFloor("Floor.dat");
         state.ResumeTiming();
 
-        sqlite3_stmt* insert = kw::bench::Prepare(db, kInsertTripSql);
-        Exec(db, "BEGIN");
-        for (const Row& row : shared->rows) {
-            InsertTrip(db, insert, row);
-        }
-        Exec(db, "COMMIT");
-        sqlite3_finalize(insert);
+        InsertAllRows(db);
 
         state.PauseTiming();
         sqlite3_close(db);
@@ -266,9 +283,45 @@ void BM_ImportTrips_JournalFloor(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTrips);
 }
 
+void ReportMemory(benchmark::State& state, const kw::bench::ChildMemory& memory) {
+    state.counters["start_rss_kb"] = static_cast<double>(memory.startKb);
+    state.counters["peak_rss_kb"] = static_cast<double>(memory.peakKb);
+    state.counters["growth_kb"] = static_cast<double>(memory.peakKb - memory.startKb);
+}
+
+void BM_ImportFile_PeakMemory(benchmark::State& state) {
+    kw::bench::ChildMemory memory;
+    for (auto _ : state) {
+        memory = kw::bench::MeasureInChild([] {
+            const std::string path = FreshPath("Kilometerwart.dat");
+            kw::TripFile file;
+            if (kw::TripFile::Create(path) != 0 || file.Open(path) != 0) {
+                return false;
+            }
+            const kw::TripImportResult result = kw::ImportTripsFromFile(file, 1, shared->csvPath);
+            return result.stored == kTrips && result.error.empty();
+        });
+    }
+    ReportMemory(state, memory);
+}
+
+void BM_ImportFile_PeakMemory_SqliteFloor(benchmark::State& state) {
+    kw::bench::ChildMemory memory;
+    for (auto _ : state) {
+        memory = kw::bench::MeasureInChild([] {
+            sqlite3* db = OpenFloor("Floor.dat");
+            InsertAllRows(db);
+            return sqlite3_close(db) == SQLITE_OK;
+        });
+    }
+    ReportMemory(state, memory);
+}
+
 BENCHMARK(BM_ImportTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportTrips_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportTrips_JournalFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportFile_PeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ImportFile_PeakMemory_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -71,7 +71,7 @@ BENCHMARK(BM_ProducePages)->Unit(benchmark::kMillisecond);
 
 void BM_LogbookPdf(benchmark::State& state) {
     for (auto _ : state) {
-        if (!WriteLogbookPdf(PdfPath(), Year(), 2014, "Firmenwagen    ")) {
+        if (!WriteLogbookPdf(PdfPath(), Year(), 2014, "Firmenwagen    ").empty()) {
             state.SkipWithError("PDF not written");
             break;
         }

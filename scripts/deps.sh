@@ -7,15 +7,9 @@ KW_PACKAGES=(
   fonts-liberation fontconfig qt6-translations-l10n poppler-utils desktop-file-utils appstream acl
   python3-gi gir1.2-glib-2.0
 )
-<<<<<<< HEAD
-# Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/; lintian for the Debian
-# package.
-KW_CI_PACKAGES=(clang libclang-rt-14-dev lintian)
-=======
 # Only for CI: clang with its libFuzzer runtime, for the fuzz targets under fuzz/; clang-format and
-# clang-tidy for scripts/check-format.sh and scripts/lint.sh.
-KW_CI_PACKAGES=(clang libclang-rt-14-dev clang-format clang-tidy)
->>>>>>> guide
+# clang-tidy for scripts/check-format.sh and scripts/lint.sh; lintian for the Debian package.
+KW_CI_PACKAGES=(clang libclang-rt-14-dev clang-format clang-tidy lintian)
 
 kw_install_deps() {
   local missing=()

@@ -238,7 +238,9 @@ std::string HelpText(Command command) {
         text = "Aufruf: kilometerwart-cli list --vehicle N --year JJJJ\n"
                "\n"
                "Schreibt die Fahrtenliste des Fahrzeugs N (1 bis 4) im Jahr JJJJ als CSV auf die\n"
-               "Standardausgabe: Datum;Start;Ende;Text;privat;Geschäft;Text2, dann Summe und Anteil.\n";
+               "Standardausgabe: Datum;Start;Ende;Text;privat;Geschäft;Text2, dann Summe und Anteil.\n"
+               "Ein Text, den eine Tabellenkalkulation für eine Formel hielte (am Anfang =, +, -, @),\n"
+               "steht mit einem Apostroph davor; der Import liest ihn ohne diesen zurück.\n";
         break;
     case Command::Add:
         text = "Aufruf: kilometerwart-cli add --vehicle N --date TT.MM.JJJJ --start KM --end KM\n"

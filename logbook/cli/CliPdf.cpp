@@ -1,6 +1,5 @@
 #include "logbook/cli/CliPdf.h"
 
-#include "logbook/exchange/CsvFile.h"
 #include "logbook/print/PrintLogbook.h"
 
 #include <QGuiApplication>
@@ -40,11 +39,8 @@ std::string WriteLogbookPdfFile(const std::string& path, const TripList& list, i
                                 const Parameters& parameters, int vehicle, const JournalPrint* journal) {
     const std::unique_ptr<QGuiApplication> application = EnsureGuiApplication();
     const auto& name = parameters.VehicleName[static_cast<std::size_t>(vehicle - 1)];
-    // Written beside the target first, so that a failure never leaves half a PDF in place of a whole one.
-    return WriteFileThroughPart(path, [&](const std::string& part) {
-        return WriteLogbookPdf(QString::fromStdString(part), list, year,
-                               std::string_view(name.data(), name.size()), journal);
-    });
+    return WriteLogbookPdf(QString::fromStdString(path), list, year,
+                           std::string_view(name.data(), name.size()), journal);
 }
 
 } // namespace kw::cli

@@ -3,6 +3,7 @@
 #include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/ParameterFile.h"
+#include "logbook/core/Utf8Text.h"
 #include "runtime/keyed/ErrorCodes.h"
 
 #include <filesystem>
@@ -12,7 +13,13 @@ namespace kw::cli {
 namespace {
 
 std::string CannotOpen(const std::string& path, int error) {
-    return FileErrorCause(path, error) + ' ' + ErrorCodeAddition(error) + '.';
+    std::string message = FileErrorCause(path, error) + ' ' + ErrorCodeAddition(error) + '.';
+    if (error == keyed::kInterruptedWrite) {
+        message +=
+            " Sie kann erst wieder gelesen werden, wenn Kilometer-Wart einmal mit Schreibrecht für die "
+            "Datei und ihren Ordner gestartet wurde.";
+    }
+    return message;
 }
 
 // Nobody is there to answer a notice of the read pass; it has none to show either.
@@ -30,11 +37,13 @@ std::string OpenTripFileForWriting(TripFile& file, const std::string& path) {
         const int created = TripFile::Create(path);
         error = file.Open(path);
         if (error == keyed::kFileNotFound && created == keyed::kFileNotFound) {
-            return "Die Datei \"" + path + "\" kann nicht angelegt werden: Der Ordner ist nicht vorhanden.";
+            return "Die Datei \"" + VisibleControls(path) +
+                   "\" kann nicht angelegt werden: Der Ordner ist nicht vorhanden.";
         }
         if (error == keyed::kFileNotFound && created != keyed::kOk) {
-            return "Die Datei \"" + path + "\" kann nicht angelegt werden: " + FileErrorCause(path, created) +
-                   ' ' + ErrorCodeAddition(created) + '.';
+            return "Die Datei \"" + VisibleControls(path) +
+                   "\" kann nicht angelegt werden: " + FileErrorCause(path, created) + ' ' +
+                   ErrorCodeAddition(created) + '.';
         }
     }
     if (error == keyed::kOk) {
@@ -62,9 +71,9 @@ std::string NoLogbookLine(const ProgramPaths& paths) {
     const std::filesystem::path folder = paths.dataFolder.empty() ? std::filesystem::current_path(ignored)
                                                                   : std::filesystem::path(paths.dataFolder);
     if (!std::filesystem::is_directory(folder, ignored)) {
-        return "Der Datenordner \"" + paths.dataFolder + "\" ist nicht vorhanden.";
+        return "Der Datenordner \"" + VisibleControls(paths.dataFolder) + "\" ist nicht vorhanden.";
     }
-    return "Im Ordner \"" + folder.string() + "\" gibt es noch kein Fahrtenbuch.";
+    return "Im Ordner \"" + VisibleControls(folder.string()) + "\" gibt es noch kein Fahrtenbuch.";
 }
 
 std::string ReadParametersOnly(const std::string& path, Parameters& parameters) {

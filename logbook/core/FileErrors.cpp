@@ -1,11 +1,12 @@
 #include "logbook/core/FileErrors.h"
 
+#include "logbook/core/Utf8Text.h"
 #include "runtime/keyed/ErrorCodes.h"
 
 namespace kw {
 
 std::string FileErrorCause(std::string_view fileName, int error) {
-    const std::string file = "Die Datei \"" + std::string(fileName) + "\"";
+    const std::string file = "Die Datei \"" + VisibleControls(fileName) + "\"";
     switch (error) {
     case keyed::kFileNotFound:
         return file + " ist nicht vorhanden";
@@ -13,6 +14,8 @@ std::string FileErrorCause(std::string_view fileName, int error) {
         return file + " wird von einem anderen Programm benutzt";
     case keyed::kWriteProtected:
         return file + " oder ihr Ordner ist schreibgeschützt";
+    case keyed::kInterruptedWrite:
+        return file + " wurde beim Schreiben unterbrochen";
     case keyed::kFileNotOpen:
         return file + " ist nicht geöffnet";
     case keyed::kInvalidFile:

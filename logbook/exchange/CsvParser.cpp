@@ -1,5 +1,7 @@
 #include "logbook/exchange/CsvParser.h"
 
+#include <algorithm>
+
 namespace kw {
 
 bool CsvReader::AtLineEnd() const {
@@ -86,6 +88,31 @@ bool CsvReader::Next(CsvRecord& record) {
         record.fields.resize(count);
         return true;
     }
+}
+
+bool LineLengthGuard::Take(std::string_view piece) {
+    std::size_t pos = 0;
+    while (pos < piece.size()) {
+        const std::size_t end = std::min(piece.find_first_of("\r\n", pos), piece.size());
+        if (end > pos) {
+            afterCr_ = false;
+            length_ += end - pos;
+            if (length_ > bound_) {
+                return false;
+            }
+        }
+        if (end == piece.size()) {
+            break;
+        }
+        // The LF of a CRLF split between two pieces ends no second line.
+        if (piece[end] == '\r' || !afterCr_) {
+            ++line_;
+        }
+        afterCr_ = piece[end] == '\r';
+        length_ = 0;
+        pos = end + 1;
+    }
+    return true;
 }
 
 CsvDocument ParseCsv(std::string_view text, char separator) {

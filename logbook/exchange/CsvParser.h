@@ -39,6 +39,24 @@ private:
     int unclosedQuoteLine_ = 0;
 };
 
+// Follows a text piece by piece, lines ending as for the reader, and stops at the first line longer
+// than the bound; a text too long to hold need not be read whole to be refused.
+class LineLengthGuard {
+public:
+    explicit LineLengthGuard(std::size_t bound) : bound_(bound) {}
+
+    // False once a line is longer than the bound.
+    bool Take(std::string_view piece);
+    // The line the guard is in: after a false Take, the line that is too long.
+    int Line() const { return line_; }
+
+private:
+    std::size_t bound_;
+    std::size_t length_ = 0;
+    int line_ = 1;
+    bool afterCr_ = false;
+};
+
 struct CsvDocument {
     std::vector<CsvRecord> records;
     // Line where a quoted field starts that the text never closes; 0 when every quote is closed.

@@ -18,8 +18,9 @@ std::string TripListCsv(const TripList& list, std::string_view lineEnd) {
     for (const TripListRow& row : list.rows) {
         AppendCsvLine(out,
                       {FormatDate(row.DATUM), FormatWhole(row.STARTKM), FormatWhole(row.ENDKM),
-                       Cp1252ToUtf8(TrimmedFixed(row.TEXT1)), FormatWholeOrEmpty(row.KMPRIVAT),
-                       FormatWholeOrEmpty(row.KMGESCHAEFT), Cp1252ToUtf8(TrimmedFixed(row.TEXT2))},
+                       SpreadsheetSafeText(Cp1252ToUtf8(TrimmedFixed(row.TEXT1))),
+                       FormatWholeOrEmpty(row.KMPRIVAT), FormatWholeOrEmpty(row.KMGESCHAEFT),
+                       SpreadsheetSafeText(Cp1252ToUtf8(TrimmedFixed(row.TEXT2)))},
                       lineEnd);
     }
     out += "Summe;;;;" + FormatWhole(list.SumPrivate) + ';' + FormatWhole(list.SumBusiness) + ';';

@@ -3,7 +3,9 @@
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/ProgramPaths.h"
+#include "logbook/core/Utf8Text.h"
 #include "logbook/exchange/CsvEncoding.h"
+#include "logbook/exchange/CsvWriter.h"
 
 #include <algorithm>
 
@@ -93,7 +95,8 @@ std::string ReadText(std::string_view column, std::string_view utf8, char (&fiel
         if (!IsValidUtf8(bad)) {
             return FieldPrefix(column) + " ist kein gültiger UTF-8-Text.";
         }
-        return FieldPrefix(column) + ": Das Zeichen \"" + bad + "\" kann nicht gespeichert werden.";
+        return FieldPrefix(column) + ": Das Zeichen \"" + VisibleControls(bad) +
+               "\" kann nicht gespeichert werden.";
     }
     if (cp1252.size() > kTextLength) {
         return FieldPrefix(column) + ": Der Text hat " + std::to_string(cp1252.size()) +
@@ -107,10 +110,11 @@ std::string ReadText(std::string_view column, std::string_view utf8, char (&fiel
 
 std::string QuotedValue(std::string_view value) {
     constexpr std::size_t kQuotedLength = 60;
+    // Cut first, so that an escape is never cut in half.
     if (Utf8Length(value) <= kQuotedLength) {
-        return '"' + std::string(value) + '"';
+        return '"' + VisibleControls(value) + '"';
     }
-    return '"' + std::string(FirstCharacters(value, kQuotedLength)) + "…\"";
+    return '"' + VisibleControls(FirstCharacters(value, kQuotedLength)) + "…\"";
 }
 
 std::string CheckTripCsvHeader(const CsvRecord& header) {
@@ -166,7 +170,10 @@ std::string TripFromCsvRow(const CsvRecord& row, std::int16_t vehicle, TripRecor
         return FieldPrefix(kTripCsvColumns[static_cast<std::size_t>(row.textAfterQuoteField)]) +
                ": Nach dem schließenden Anführungszeichen steht weiterer Text.";
     }
-    return TripFromFields({row.fields[0], row.fields[1], row.fields[2], row.fields[3], row.fields[4]},
+    // Texts as the list export writes them for spreadsheets read back as they were stored.
+    return TripFromFields({row.fields[0], row.fields[1], row.fields[2],
+                           TextOfSpreadsheetSafeField(row.fields[3]),
+                           TextOfSpreadsheetSafeField(row.fields[4])},
                           vehicle, record);
 }
 

@@ -16,7 +16,7 @@ inline constexpr std::array<std::string_view, 5> kTripCsvColumns = {"Datum", "St
                                                                     "Text2"};
 
 // A refused value as messages quote it: in double quotes, whole up to 60 characters, else cut
-// there with "…".
+// there with "…"; control characters shown as escapes (VisibleControls).
 std::string QuotedValue(std::string_view value);
 
 // Empty when the record is the header line (names compared without surrounding blanks and case),

@@ -135,6 +135,12 @@ Notice WrappedNotice(std::string_view message) {
 
 TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_view bytes,
                              const ImportProceed& proceed) {
+    if (bytes.size() > kImportFileBytes) {
+        return Failed(FileTooLarge({}) + ' ' + kNothingStored);
+    }
+    if (LineLengthGuard lines(kImportLineBytes); !lines.Take(bytes)) {
+        return Failed(LineTooLong(lines.Line()) + ' ' + kNothingStored);
+    }
     // Valid UTF-8 is read where it lies; only Windows-1252 needs a converted copy.
     std::string converted;
     std::string_view text = WithoutBom(bytes);

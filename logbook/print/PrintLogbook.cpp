@@ -1,11 +1,11 @@
 #include "logbook/print/PrintLogbook.h"
 
+#include "logbook/core/Utf8Text.h"
 #include "logbook/print/LogbookReport.h"
 #include "logbook/print/PrintPreview.h"
 #include "runtime/report/PrinterChoice.h"
 
 #include <QGuiApplication>
-#include <QPdfWriter>
 #include <QPrinter>
 
 namespace kw {
@@ -49,13 +49,14 @@ bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_v
     return printed;
 }
 
-bool WriteLogbookPdf(const QString& path, const TripList& list, int year, std::string_view vehicleName15,
-                     const JournalPrint* journal) {
+std::string WriteLogbookPdf(const QString& path, const TripList& list, int year,
+                            std::string_view vehicleName15, const JournalPrint* journal) {
     LogbookReport logbook;
     logbook.Produce(list, year, vehicleName15, journal);
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Mein Kilometer-Wart"));
-    return logbook.report().PrintAll(writer);
+    if (logbook.report().PrintAllToPdfFile(path, QStringLiteral("Mein Kilometer-Wart"))) {
+        return {};
+    }
+    return "Die Datei \"" + VisibleControls(path.toStdString()) + "\" kann nicht geschrieben werden.";
 }
 
 } // namespace kw

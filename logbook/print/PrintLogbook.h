@@ -4,6 +4,7 @@
 #include "logbook/journal/JournalProtocol.h"
 
 #include <QString>
+#include <string>
 #include <string_view>
 
 class QWidget;
@@ -20,9 +21,9 @@ class NoticePresenter;
 bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_view vehicleName15,
                   bool printersInstalled, NoticePresenter& notices, const JournalPrint* journal = nullptr);
 
-// The logbook's pages straight into a PDF file, without any window. False when the file could not be
-// written.
-bool WriteLogbookPdf(const QString& path, const TripList& list, int year, std::string_view vehicleName15,
-                     const JournalPrint* journal = nullptr);
+// The logbook's pages straight into a PDF file, without any window: complete, or an existing file of
+// that name stays as it was. Empty when it worked, else the German message naming the file.
+std::string WriteLogbookPdf(const QString& path, const TripList& list, int year,
+                            std::string_view vehicleName15, const JournalPrint* journal = nullptr);
 
 } // namespace kw

@@ -76,10 +76,8 @@ void WinFahrtenbuch::SavePdf() {
     if (!path.empty()) {
         const auto& name = params_.VehicleName[static_cast<std::size_t>(params_.CurrentVehicle - 1)];
         const JournalPrint journal = CheckedJournalPrint();
-        const std::string error = WriteFileThroughPart(path, [&](const std::string& part) {
-            return WriteLogbookPdf(QString::fromStdString(part), list_, listedYear_,
-                                   std::string_view(name.data(), name.size()), &journal);
-        });
+        const std::string error = WriteLogbookPdf(QString::fromStdString(path), list_, listedYear_,
+                                                  std::string_view(name.data(), name.size()), &journal);
         if (!error.empty()) {
             ShowMessage(WrappedNotice(error));
         }

@@ -8,6 +8,7 @@ enum ErrorCode : int {
     kFileNotFound = 2,
     kAccessDenied = 5,        // another process holds the file for writing, or the file may not be looked at
     kWriteProtected = 19,     // the file, its folder or the medium may not be written
+    kInterruptedWrite = 21,   // a writer was cut short; only a connection that may write completes it
     kRecordNotAvailable = 33, // read next/previous ran off the end, or nothing to delete/rewrite
     kRecordNotFound = 35,     // get by key found nothing
     kFileNotOpen = 37,

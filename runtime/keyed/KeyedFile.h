@@ -41,8 +41,10 @@ public:
     KeyedFile& operator=(const KeyedFile&) = delete;
 
     // 0; 2 missing; 5 held by another writer or locked; 19 the file or its folder may not be written
-    // (for writing); 47 not a file of this layout, or no regular file (left exactly as it was); 90
-    // I/O error; 112 disk full. Reading creates and changes nothing, also no log beside the file.
+    // (for writing); 21 a write was cut short and cannot be completed here (for reading); 47 not a file
+    // of this layout, or no regular file (left exactly as it was); 90 I/O error; 112 disk full.
+    // Reading creates and changes nothing, also no log beside the file; only the journal of a writer
+    // cut short is rolled back where the file and its folder may be written.
     int Open(const std::string& path, Access access, Sharing sharing);
     // The code writes to a file opened for reading get: 5 unless said otherwise.
     void RefuseWritesWith(int error) { writeRefusal_ = error; }
@@ -90,6 +92,8 @@ private:
     enum Step { kAtLeast, kAbove, kAtMost, kBelow, kStepCount };
 
     int Set(int error) { return error_ = error; }
+    int Connect(const std::string& path, int mode);
+    int CompleteInterruptedWrite(const std::string& path);
     int OpenChecked(const std::string& path, Access access, Sharing sharing);
     int VerifySchema();
     sqlite3_stmt* Prepare(Statement& slot, const std::string& sql);

@@ -117,20 +117,53 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
     return Set(error);
 }
 
-int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing sharing) {
-    readOnly_ = access == Access::Read;
-    // A reader opens the file read-only: it creates nothing beside it and changes nothing in it, so
-    // it works on a read-only folder or medium too. A log left by a writer stays for the next writer.
-    const int mode = readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+int KeyedFile::Connect(const std::string& path, int mode) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, mode | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
         return MapSqliteResult(rc);
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
+    return kOk;
+}
+
+int KeyedFile::CompleteInterruptedWrite(const std::string& path) {
+    // SQLite rolls a journal left by a killed writer back on the first read, but only on a connection
+    // that may write. That connection serves the reader from then on, writes still refused by
+    // query_only and by Begin. Where the file or its folder may not be written, the rollback waits
+    // for whoever may.
+    sqlite3_close(db_);
+    db_ = nullptr;
+    if (Connect(path, SQLITE_OPEN_READWRITE) != kOk || sqlite3_db_readonly(db_, "main") == 1) {
+        return kInterruptedWrite;
+    }
+    const int rc = sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        return kOk;
+    }
+    return (rc & 0xFF) == SQLITE_BUSY ? kAccessDenied : kInterruptedWrite;
+}
+
+int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing sharing) {
+    readOnly_ = access == Access::Read;
+    // A reader opens the file read-only: it creates nothing beside it and changes nothing in it, so
+    // it works on a read-only folder or medium too. A write-ahead log left by a writer stays for the
+    // next writer; the journal of a writer cut short must go first.
+    if (const int error = Connect(path, readOnly_ ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+        error != kOk) {
+        return error;
+    }
     // SQLite quietly falls back to reading when it may not write; the caller asked for writing.
     if (!readOnly_ && sqlite3_db_readonly(db_, "main") == 1) {
         return kWriteProtected;
+    }
+    if (readOnly_) {
+        const int rc = sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY) {
+            if (const int error = CompleteInterruptedWrite(path); error != kOk) {
+                return error;
+            }
+        }
     }
     if (const int error = VerifySchema(); error != kOk) {
         return error;

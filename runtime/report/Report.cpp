@@ -4,6 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace kw {
@@ -306,6 +307,43 @@ PrintResult Report::PrintAll() {
 
 bool Report::PrintAll(QPagedPaintDevice& device) {
     auto* printer = dynamic_cast<QPrinter*>(&device);
+    // Qt's own PDF output neither reports a full disk nor spares the old file: ours does both.
+    if (printer != nullptr && printer->outputFormat() == QPrinter::PdfFormat &&
+        !printer->outputFileName().isEmpty()) {
+        return PrintAllToPdfFile(printer->outputFileName());
+    }
+    if (!PlayAll(device)) {
+        return false;
+    }
+    pages_.clear();
+    return true;
+}
+
+bool Report::PrintAllToPdfFile(const QString& path, const QString& creator) {
+    // Written under a temporary name beside the target, which it replaces only once every write has
+    // succeeded; an uncommitted QSaveFile takes its temporary file with it.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        if (!creator.isEmpty()) {
+            writer.setCreator(creator);
+        }
+        painted = PlayAll(writer);
+    }
+    // Qt 6.4's commit() forgets a write that fails in its own final flush: flush and ask first.
+    if (!painted || !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) {
+        return false;
+    }
+    pages_.clear();
+    return true;
+}
+
+bool Report::PlayAll(QPagedPaintDevice& device) {
+    auto* printer = dynamic_cast<QPrinter*>(&device);
     if (printer != nullptr) {
         printer->setDocName(layout_.jobName);
         // Positions are measured from the corner of the sheet, not from the printable area.
@@ -330,14 +368,8 @@ bool Report::PrintAll(QPagedPaintDevice& device) {
         PlayPageAtDeviceSize(painter, pages_[i]);
     }
     ok = painter.end() && ok;
-    if (printer != nullptr &&
-        (printer->printerState() == QPrinter::Error || printer->printerState() == QPrinter::Aborted)) {
-        ok = false;
-    }
-    if (ok) {
-        pages_.clear();
-    }
-    return ok;
+    return ok && (printer == nullptr || (printer->printerState() != QPrinter::Error &&
+                                         printer->printerState() != QPrinter::Aborted));
 }
 
 void PlayPage(QPainter& painter, const QPicture& page, QSizeF pageUnits, const QRectF& target) {

@@ -53,7 +53,11 @@ public:
     PrintResult PrintAll();
     // One job named after the report: every page image played onto one page, in page order. Each
     // page leaves the list once printed; a job that fails leaves the list whole, so nothing is lost.
+    // A printer that prints into a PDF file writes it as PrintAllToPdfFile does.
     bool PrintAll(QPagedPaintDevice& device);
+    // The job as a PDF file: the file appears complete under its name, or an existing file of that name
+    // stays as it was (a full disk, a folder that may not be written). False then.
+    bool PrintAllToPdfFile(const QString& path, const QString& creator = QString());
 
 private:
     struct PreparedControl;
@@ -61,6 +65,7 @@ private:
 
     PreparedBand* FindBand(int number);
     ReportControl* FindControl(int number);
+    bool PlayAll(QPagedPaintDevice& device);
     void StartPage();
     void FinishPage();
     double BandHeight(const PreparedBand& band, const std::vector<QString>& texts) const;

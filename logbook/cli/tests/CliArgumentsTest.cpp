@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{{"import", "--vehicle", "1", "a.csv", "b.csv"}, "Überzähliges Argument \"b.csv\"."},
         ErrorCase{{"pdf", "--vehicle", "1", "--year", "2014"}, "Es fehlt AUSGABE.pdf."},
         ErrorCase{{"vehicles", "x"}, "Überzähliges Argument \"x\"."},
+        ErrorCase{{"list", "--vehicle", "\x1B[2J\x1B]2;titel\a", "--year", "2014"},
+                  "Das Fahrzeug muss 1, 2, 3 oder 4 sein, nicht \"\\x1B[2J\\x1B]2;titel\\x07\"."},
+        ErrorCase{{"\x1B[31mrot"}, "Unbekannter Befehl \"\\x1B[31mrot\"."},
         ErrorCase{{"list", "--vehicle", "1", "--year", "2014", "--data-folder="},
                   "Die Option \"--data-folder\" verlangt einen Ordner."}));
 

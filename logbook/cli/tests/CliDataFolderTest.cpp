@@ -117,8 +117,8 @@ TEST_F(CliProgram, NoRegularFileUnderADataFileNameIsRefusedAtOnce) {
     ::alarm(0);
 }
 
-// The data folder becomes a small file system of its own in a mount namespace, filled up after
-// the trip file was put there.
+// The data folder becomes a small file system of its own in a mount namespace, holding the files of
+// `content`, and is filled up before the command runs; what it holds afterwards is copied to `after`.
 class FullDisk : public CliProgram {
 protected:
     void SetUp() override {
@@ -126,35 +126,75 @@ protected:
         if (test::RunProgram("/usr/bin/unshare", {"-rm", "true"}, folder_.string()).exitCode != 0) {
             GTEST_SKIP() << "no mount namespaces here";
         }
+        content_ = folder_ / "inhalt";
+        after_ = folder_ / "danach";
+        fs::create_directory(content_);
+        fs::create_directory(after_);
     }
-    test::Outcome OnFullDisk(const Args& args, const std::string& tripFile) const {
-        const std::string script = "mount -t tmpfs -o size=256k none \"$1\" && cp \"$2\" \"$1\" && "
-                                   "{ dd if=/dev/zero of=\"$1/fill\" bs=4k 2>/dev/null; true; } && "
-                                   "shift 2 && exec \"$@\"";
-        Args command = {"-rm", "sh",     "-c",           script,          "sh",
-                        data_, tripFile, test::kProgram, "--data-folder", data_};
+    test::Outcome OnFullDisk(const Args& args) const {
+        static constexpr char kScript[] = R"(data=$1 content=$2 after=$3
+shift 3
+mount -t tmpfs -o size=256k none "$data" && cp -a "$content"/. "$data" || exit 99
+dd if=/dev/zero of="$data/fill" bs=4k 2>/dev/null
+"$@"
+status=$?
+rm -f "$data/fill"
+cp -a "$data"/. "$after" || exit 99
+exit $status)";
+        Args command = {"-rm",
+                        "sh",
+                        "-c",
+                        kScript,
+                        "sh",
+                        data_,
+                        content_.string(),
+                        after_.string(),
+                        test::kProgram,
+                        "--data-folder",
+                        data_};
         command.insert(command.end(), args.begin(), args.end());
         return test::RunProgram("/usr/bin/unshare", command, folder_.string());
     }
+    // A trip stored, and the trip file moved into the content of the full disk.
+    void StoreATrip() {
+        ASSERT_EQ(Cli({"add", "--vehicle", "1", "--date", "10.01.2014", "--start", "1000", "--end", "1100",
+                       "--text1", "Büro"})
+                      .exitCode,
+                  0);
+        fs::rename(TripFileName(), content_ / "Kilometerwart.dat");
+    }
+
+    fs::path content_;
+    fs::path after_;
 };
 
 TEST_F(FullDisk, StoringIsRefusedInPlainWordsAndTheTripsStillList) {
-    ASSERT_EQ(Cli({"add", "--vehicle", "1", "--date", "10.01.2014", "--start", "1000", "--end", "1100",
-                   "--text1", "Büro"})
-                  .exitCode,
-              0);
-    const std::string tripFile = (folder_ / "Kilometerwart.dat").string();
-    fs::rename(TripFileName(), tripFile);
-
-    const test::Outcome added = OnFullDisk(kAdd, tripFile);
+    StoreATrip();
+    const test::Outcome added = OnFullDisk(kAdd);
     EXPECT_EQ(added.exitCode, 2);
     EXPECT_EQ(added.err, "Der Datenträger ist voll (Fehlercode 112).\n");
-    const test::Outcome listed = OnFullDisk(kList, tripFile);
+    const test::Outcome listed = OnFullDisk(kList);
     EXPECT_EQ(listed.exitCode, 0) << listed.err;
     EXPECT_EQ(listed.out, "Datum;Start;Ende;Text;privat;Geschäft;Text2\n"
                           "10.01.2014;1000;1100;Büro;;100;\n"
                           "Summe;;;;0;100;\n"
                           "Anteil;;;;0,00;100,00;\n");
+}
+
+// The PDF saved before stays whole when the new one does not fit.
+TEST_F(FullDisk, APdfThatDoesNotFitIsReportedAndTheOldOneStays) {
+    StoreATrip();
+    std::ofstream(content_ / "Fahrtenbuch.pdf", std::ios::binary) << "%PDF-alt";
+    const std::string pdf = data_ + "Fahrtenbuch.pdf";
+
+    const test::Outcome printed = OnFullDisk({"pdf", "--vehicle", "1", "--year", "2014", pdf});
+    EXPECT_EQ(printed.exitCode, 2);
+    EXPECT_EQ(printed.err, "Die Datei \"" + pdf + "\" kann nicht geschrieben werden.\n");
+    const std::map<std::string, std::string> before = Snapshot(content_), after = Snapshot(after_);
+    EXPECT_EQ(after.size(), before.size()) << "nothing left behind";
+    for (const auto& [name, bytes] : before) {
+        EXPECT_TRUE(after.count(name) == 1 && after.at(name) == bytes) << name << " changed";
+    }
 }
 
 } // namespace

@@ -107,7 +107,7 @@ TEST_F(CliProgram, ImportedFileListsBackAsTheYearsList) {
     EXPECT_EQ(listed.out, "Datum;Start;Ende;Text;privat;Geschäft;Text2\n"
                           "02.01.2014;1000;1100;Büro;;100;\"Kunde \"\"Müller\"\"; Köln\"\n"
                           "05.01.2014;1100;1250;Lager;;150;\n"
-                          ";1250;1400;- privat -;150;;\n"
+                          ";1250;1400;'- privat -;150;;\n"
                           "07.01.2014;1400;1420;Tankstelle;;20;\n"
                           "Summe;;;;150;270;\n"
                           "Anteil;;;;35,71;64,29;\n");
@@ -166,6 +166,9 @@ TEST_F(CliProgram, EachRefusedTripIsOneLineOnStandardError) {
         {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", "x", "--text2", "Pfeil →"},
          1,
          "Feld \"Text2\": Das Zeichen \"→\" kann nicht gespeichert werden.\n"},
+        {{"--date", "\x1B]0;\x1B[2J\a", "--start", "2000", "--end", "2100", "--text1", "x"},
+         1,
+         "Feld \"Datum\": \"\\x1B]0;\\x1B[2J\\x07\" ist kein gültiges Datum (TT.MM.JJJJ).\n"},
         {{"--date", "20.01.2014", "--start", "2000", "--end", "2100", "--text1", "Straße"}, 0, ""},
     };
     for (const Case& c : adds) {
@@ -218,7 +221,7 @@ TEST_F(CliProgram, WritingCommandsAreRefusedWhileKilometerwartHoldsTheFile) {
 }
 
 TEST_F(CliProgram, FilesThatCannotBeReadOrWrittenExitWithTwo) {
-    const std::string missing = (folder_ / "fehlt.csv").string();
+    const std::string missing = (folder_ / "fehlt\x1B[2J.csv").string();
     const std::string wrongHeader = Write("liste.csv", "Datum;Start;Ende;Text;privat;Geschäft;Text2\n");
     const std::string noFolder = (folder_ / "fehlt").string() + "/";
     const std::string pdfInNoFolder = noFolder + "fahrtenbuch.pdf";
@@ -228,10 +231,15 @@ TEST_F(CliProgram, FilesThatCannotBeReadOrWrittenExitWithTwo) {
     };
     const Case cases[] = {
         {{"import", "--vehicle", "1", missing},
-         "Die Datei \"" + missing + "\" kann nicht gelesen werden. Es wurde keine Fahrt gespeichert.\n"},
+         "Die Datei \"" + (folder_ / "fehlt\\x1B[2J.csv").string() +
+             "\" kann nicht gelesen werden. Es wurde keine Fahrt gespeichert.\n"},
         {{"import", "--vehicle", "1", wrongHeader},
          "Zeile 1: Die erste Zeile muss die Kopfzeile \"Datum;Start-km;End-km;Text1;Text2\" sein. Es wurde "
          "keine Fahrt gespeichert.\n"},
+        {{"import", "--vehicle", "1", "/dev/zero"},
+         "Zeile 1: Die Zeile ist länger als 4096 Bytes, so lang ist keine Zeile mit Fahrtdaten. Es wurde "
+         "keine "
+         "Fahrt gespeichert.\n"},
         {{"pdf", "--vehicle", "1", "--year", "2014", pdfInNoFolder},
          "Die Datei \"" + pdfInNoFolder + "\" kann nicht geschrieben werden.\n"},
         {{"--data-folder", noFolder, "list", "--vehicle", "1", "--year", "2014"},

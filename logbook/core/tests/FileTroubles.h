@@ -2,6 +2,8 @@
 
 // Troubles a data file meets on a user's machine, made on purpose for as long as an object lives.
 
+#include "runtime/os/tests/FileSizeLimit.h"
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -82,27 +84,10 @@ private:
 };
 
 // Every write into a file fails as on a full disk while the object lives.
-class FullDisk {
+class FullDisk : public testing::FileSizeLimit {
 public:
-    FullDisk() {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit none = saved_;
-        none.rlim_cur = 0;
-        set_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-    bool Holds() const { return set_; }
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-    bool set_ = false;
+    FullDisk() : FileSizeLimit(0) {}
+    bool Holds() const { return Active(); }
 };
 
 } // namespace kw::test

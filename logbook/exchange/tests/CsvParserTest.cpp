@@ -85,6 +85,29 @@ TEST(CsvWriter, QuotesOnlyWhereNeededAndParsesBack) {
     EXPECT_EQ(back.records[0].fields, fields);
 }
 
+TEST(CsvWriter, TextsThatLookLikeFormulasGetOneApostropheThatReadsBackAway) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"=SUMME(A1:A3)", "'=SUMME(A1:A3)"},
+        {"+49 171 555", "'+49 171 555"},
+        {"- privat -", "'- privat -"},
+        {"@Kunde", "'@Kunde"},
+        {"\tTab", "'\tTab"},
+        {"\rZeile", "'\rZeile"},
+        {"'=schon", "''=schon"},
+        {"''-zwei", "'''-zwei"},
+        {"'Zitat'", "'Zitat'"},
+        {"'", "'"},
+        {"''", "''"},
+        {"Büro -", "Büro -"},
+        {" =1", " =1"},
+        {"", ""},
+    };
+    for (const auto& [text, field] : cases) {
+        EXPECT_EQ(SpreadsheetSafeText(text), field);
+        EXPECT_EQ(TextOfSpreadsheetSafeField(field), text) << field;
+    }
+}
+
 TEST(CsvEncoding, DetectsUtf8WithOrWithoutBomElseWindows1252) {
     struct Case {
         std::string bytes;

@@ -11,6 +11,14 @@ namespace {
 
 const std::string k61(61, 'x');
 
+std::string Repeated(std::string_view text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
 struct RowCase {
     std::string line; // one CSV line, UTF-8
     std::string message;
@@ -73,6 +81,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "Feld \"Text1\": Zeilenumbrüche und Steuerzeichen sind nicht erlaubt."},
         RowCase{"02.01.2014;1000;1100;Büro;a\tb",
                 "Feld \"Text2\": Zeilenumbrüche und Steuerzeichen sind nicht erlaubt."},
+        // Control characters of a refused value are shown, not sent to the terminal.
+        RowCase{"\x1B[2J\x1B[H;1000;1100;Büro;",
+                "Feld \"Datum\": \"\\x1B[2J\\x1B[H\" ist kein gültiges Datum (TT.MM.JJJJ)."},
+        RowCase{"02.01.2014;\x9B\x7F;1100;Büro;",
+                "Feld \"Start-km\": \"\\x9B\\x7F\" ist keine ganze Zahl von 1 bis 999999."},
+        RowCase{"02.01.2014;x" + std::string(60, '\x1B') + ";1100;Büro;",
+                "Feld \"Start-km\": \"x" + Repeated("\\x1B", 59) +
+                    "…\" ist keine ganze Zahl von 1 bis 999999."},
+        RowCase{"02.01.2014;1000;1100;Büro;\xC2\x9B"
+                "2J",
+                "Feld \"Text2\": Das Zeichen \"\\xC2\\x9B\" kann nicht gespeichert werden."},
         RowCase{"02.01.2014;1000;\"1100\"x;Büro;",
                 "Feld \"End-km\": Nach dem schließenden Anführungszeichen steht weiterer Text."}));
 

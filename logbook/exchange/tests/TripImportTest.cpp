@@ -54,7 +54,7 @@ TEST(TripImport, ImportedFileListsAsTheYearsList) {
     EXPECT_EQ(ListCsv(folder.file, 2, 2014), "Datum;Start;Ende;Text;privat;Geschäft;Text2\n"
                                              "02.01.2014;1000;1100;Büro;;100;\"Kunde \"\"Müller\"\"; Köln\"\n"
                                              "05.01.2014;1100;1250;\"Messe; Halle 3\";;150;\n"
-                                             ";1250;1400;- privat -;150;;\n"
+                                             ";1250;1400;'- privat -;150;;\n"
                                              "07.01.2014;1400;1420;Tankstelle;;20;\n"
                                              "Summe;;;;150;270;\n"
                                              "Anteil;;;;35,71;64,29;\n");

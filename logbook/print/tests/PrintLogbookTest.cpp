@@ -144,10 +144,13 @@ TEST_F(PrintLogbookTest, PdfWithoutAnyWindow) {
     int n = 0;
     for (const auto& c : cases) {
         const QString path = Path(("Fahrtenbuch " + std::to_string(++n) + ".pdf").c_str());
-        EXPECT_TRUE(WriteLogbookPdf(path, c.list != nullptr ? *c.list : TripList{}, 2014, "Firmenwagen    "));
+        EXPECT_EQ(WriteLogbookPdf(path, c.list != nullptr ? *c.list : TripList{}, 2014, "Firmenwagen    "),
+                  "");
         EXPECT_EQ(test::CountPdfPages(path), c.pages);
     }
-    EXPECT_FALSE(WriteLogbookPdf(Path("fehlt/Fahrtenbuch.pdf"), SevenPages(), 2014, "Firmenwagen    "));
+    EXPECT_EQ(WriteLogbookPdf(Path("fehlt/Fahrtenbuch.pdf"), SevenPages(), 2014, "Firmenwagen    "),
+              "Die Datei \"" + Path("fehlt/Fahrtenbuch.pdf").toStdString() +
+                  "\" kann nicht geschrieben werden.");
     EXPECT_FALSE(QFileInfo::exists(Path("fehlt/Fahrtenbuch.pdf")));
 }
 

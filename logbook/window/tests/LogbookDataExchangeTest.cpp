@@ -1,11 +1,13 @@
-#include "logbook/exchange/CsvFile.h"
 #include "logbook/window/tests/LogbookFixture.h"
+#include "runtime/os/tests/FileSizeLimit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QProgressDialog>
 #include <QTimer>
 #include <fstream>
+#include <iterator>
 
 namespace kw::test {
 namespace {
@@ -35,10 +37,11 @@ protected:
     std::string Path(const char* name) const {
         return dir_.filePath(QString::fromLatin1(name)).toStdString();
     }
+    // Whole, whatever the file: a PDF need not keep to the bounds of an import.
     static std::string Read(const std::string& path) {
-        std::string bytes;
-        EXPECT_EQ(ReadCsvFile(path, bytes), "");
-        return bytes;
+        std::ifstream in(path, std::ios::binary);
+        EXPECT_TRUE(in.good()) << path;
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     std::vector<std::string> asked_;
@@ -68,7 +71,7 @@ TEST_F(LogbookDataExchangeTest, ExportWritesTheListedYearOfTheChosenVehicle) {
     EXPECT_EQ(Read(path), "\xEF\xBB\xBF"
                           "Datum;Start;Ende;Text;privat;Geschäft;Text2\r\n"
                           "02.01.2014;1000;1100;Büro;;100;\"Kunde; \"\"Süd\"\"\"\r\n"
-                          ";1100;1300;- privat -;200;;\r\n"
+                          ";1100;1300;'- privat -;200;;\r\n"
                           "05.01.2014;1300;1350;Lager;;50;\r\n"
                           "Summe;;;;200;150;\r\n"
                           "Anteil;;;;57,14;42,86;\r\n");
@@ -97,6 +100,22 @@ TEST_F(LogbookDataExchangeTest, ImportStoresForTheChosenVehicleRebuildsTheListAn
     EXPECT_EQ(Cell(3, 3), QStringLiteral("Lager"));
     EXPECT_EQ(window.List().SumBusiness, 100 + 50 + 60);
     EXPECT_EQ(FileList(1, 2014).rows.size(), 4u);
+}
+
+// A device never ends: the import reads no further than a logbook can reach and says why it stopped.
+TEST_F(LogbookDataExchangeTest, ImportFromADeviceStopsAtTheBounds) {
+    AnswerFileDialog("/dev/zero");
+    OpenWindow(2014);
+    Trigger("importCsvAction");
+    ASSERT_EQ(Notices().size(), 1u);
+    std::string shown;
+    for (const std::string& line : Lines(Notices()[0])) {
+        shown += (shown.empty() || line.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(shown,
+              "Zeile 1: Die Zeile ist länger als 4096 Bytes, so lang ist keine Zeile mit Fahrtdaten. Es "
+              "wurde keine Fahrt gespeichert.");
+    EXPECT_EQ(ListRows(), 0);
 }
 
 // A long import lets the window's events through and shows its progress; stopped there, it stores
@@ -152,6 +171,24 @@ TEST_F(LogbookDataExchangeTest, SavesThePrintedLogbookAsPdf) {
     EXPECT_EQ(Lines(Notices()[0]),
               (std::vector<std::string>{"", "Die Datei \"" + Path("fehlt/fahrtenbuch.pdf") + "\" kann nicht",
                                         "geschrieben werden.", ""}));
+
+    // The disk fills up while the PDF is written: the PDF saved before stays as it was.
+    const std::string saved = Read(path);
+    constexpr rlim_t kRoom = 4096;
+    ASSERT_GT(saved.size(), kRoom);
+    AnswerFileDialog(path);
+    OpenWindow(2014);
+    {
+        const kw::testing::FileSizeLimit full(kRoom);
+        ASSERT_TRUE(full.Active());
+        Trigger("savePdfAction");
+    }
+    ASSERT_EQ(Notices().size(), 2u);
+    EXPECT_EQ(Lines(Notices()[1]), (std::vector<std::string>{"", "Die Datei \"" + path + "\" kann nicht",
+                                                             "geschrieben werden.", ""}));
+    EXPECT_EQ(Read(path), saved);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".pdf")),
+              QStringList{QStringLiteral("fahrtenbuch.pdf")});
 }
 
 TEST_F(LogbookDataExchangeTest, RefusedWhileTheEntryFieldsHoldDataAndNothingOnCancel) {

@@ -1,7 +1,9 @@
 #include "runtime/report/Report.h"
 
+#include "runtime/os/tests/FileSizeLimit.h"
 #include "runtime/report/tests/PaintRecorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
@@ -202,14 +204,19 @@ TEST(ReportTest, FillAndHeightSetPerBandAtAnyResolution) {
     }
 }
 
-TEST(ReportTest, OpenEmptiesThePageListAndAnEmptyReportHasOnePage) {
-    const QString second = QStringLiteral("zweite");
-    Report report(TestLayout(&second));
+// A new production of that many bands 1, one below the other.
+void PrintBands(Report& report, int count) {
     report.Open();
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < count; ++i) {
         report.PrintBand(1);
     }
     report.EndPage();
+}
+
+TEST(ReportTest, OpenEmptiesThePageListAndAnEmptyReportHasOnePage) {
+    const QString second = QStringLiteral("zweite");
+    Report report(TestLayout(&second));
+    PrintBands(report, 60);
     ASSERT_EQ(report.Pages().size(), 2u);
 
     report.Open();
@@ -225,11 +232,7 @@ TEST(ReportTest, OpenEmptiesThePageListAndAnEmptyReportHasOnePage) {
 TEST(ReportTest, PrintAllPlaysEveryPageInOrderAsOneNamedJob) {
     const QString second = QStringLiteral("zweite");
     Report report(TestLayout(&second));
-    report.Open();
-    for (int i = 0; i < 100; ++i) {
-        report.PrintBand(1);
-    }
-    report.EndPage();
+    PrintBands(report, 100);
     ASSERT_EQ(report.Pages().size(), 3u);
     const auto expected = Record(report);
 
@@ -262,11 +265,7 @@ int CountPdfPages(const QByteArray& pdf) {
 TEST(ReportTest, PrintAllIntoPdfAndKeepsThePagesWhenTheJobFails) {
     const QString second = QStringLiteral("zweite");
     Report report(TestLayout(&second));
-    report.Open();
-    for (int i = 0; i < 100; ++i) {
-        report.PrintBand(1);
-    }
-    report.EndPage();
+    PrintBands(report, 100);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -285,6 +284,46 @@ TEST(ReportTest, PrintAllIntoPdfAndKeepsThePagesWhenTheJobFails) {
     QFile file(printer.outputFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(CountPdfPages(file.readAll()), 3);
+}
+
+QByteArray FileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The disk fills up while the PDF is written: whether the report goes to a PDF printer or straight
+// into a file, the job fails, the PDF saved before stays as it was and the pages stay for another try.
+TEST(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndThePages) {
+    const QString second = QStringLiteral("zweite");
+    Report report(TestLayout(&second));
+    PrintBands(report, 100);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Bericht.pdf"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write("%PDF-alt"), 8);
+    }
+    constexpr int kRoom = 4096;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    {
+        const testing::FileSizeLimit full(kRoom);
+        ASSERT_TRUE(full.Active());
+        EXPECT_FALSE(report.PrintAll(printer));
+        EXPECT_FALSE(report.PrintAllToPdfFile(path));
+    }
+    EXPECT_EQ(FileContent(path), QByteArray("%PDF-alt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Bericht.pdf")});
+    EXPECT_EQ(report.Pages().size(), 3u);
+
+    EXPECT_TRUE(report.PrintAll(printer));
+    const QByteArray pdf = FileContent(path);
+    EXPECT_GT(pdf.size(), kRoom) << "the limit cut the PDF short";
+    EXPECT_EQ(CountPdfPages(pdf), 3);
 }
 
 TEST(ReportTest, PrintAllAsksBeforeTheJobAndACancelPrintsNothing) {
