@@ -130,7 +130,7 @@ void BM_LogbookPdfWithCheck(benchmark::State& state) {
     JournalPrint journal;
     for (auto _ : state) {
         if (ReadJournalPrint(YearFile().Journal(), 1, 2014, journal) != 0 ||
-            !WriteLogbookPdf(PdfPath(), Year(), 2014, "Firmenwagen    ", &journal)) {
+            !WriteLogbookPdf(PdfPath(), Year(), 2014, "Firmenwagen    ", &journal).empty()) {
             state.SkipWithError("PDF not written");
             break;
         }
