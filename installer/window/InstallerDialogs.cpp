@@ -1,6 +1,7 @@
 #include "installer/window/InstallerDialogs.h"
 
 #include "installer/window/NoScriptWindow.h"
+#include "runtime/window/EnterOnButtons.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -72,6 +73,7 @@ void ShowMessage(QWidget* parent, const QString& text, const QString& caption) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    LetEnterPressFocusedButton(&box);
     box.exec();
 }
 
@@ -87,6 +89,7 @@ bool AskForSpecialist(QWidget* parent) {
     QPushButton* specialist = box.addButton(QStringLiteral("Bin Spezialist"), QMessageBox::AcceptRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
+    LetEnterPressFocusedButton(&box);
     box.exec();
     return box.clickedButton() == specialist;
 }

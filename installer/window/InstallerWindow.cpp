@@ -1,11 +1,11 @@
 #include "installer/window/InstallerWindow.h"
 
 #include "runtime/window/BevelPanel.h"
+#include "runtime/window/EnterOnButtons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -102,6 +102,7 @@ InstallerWindow::InstallerWindow()
                                                            change_, end_, successFrame_, successText_}) {
         hidden->hide();
     }
+    LetEnterPressFocusedButton(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -171,6 +172,7 @@ void InstallerWindow::ShowFinished() {
     start_->setEnabled(false);
     change_->setEnabled(false);
     end_->setText(QStringLiteral("Beenden"));
+    start_->setDefault(false);
     end_->setDefault(true);
     end_->setFocus();
 }
@@ -187,19 +189,6 @@ void InstallerWindow::closeEvent(QCloseEvent* event) {
     // The procedure decides when the window goes; the close box only asks for it.
     event->ignore();
     emit CloseRequested();
-}
-
-void InstallerWindow::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the default button, as in a dialog.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        for (QPushButton* button : {start_, change_, end_}) {
-            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
-                button->click();
-                return;
-            }
-        }
-    }
-    QWidget::keyPressEvent(event);
 }
 
 } // namespace kw::installer

@@ -51,7 +51,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLabel* AddText(int x, int y, int width, int pointSize, Qt::Alignment alignment, const QString& name);

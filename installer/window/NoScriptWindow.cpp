@@ -2,6 +2,7 @@
 
 #include "installer/core/InstallNames.h"
 #include "runtime/window/DialogUnits.h"
+#include "runtime/window/EnterOnButtons.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,6 +54,7 @@ NoScriptWindow::NoScriptWindow(const QString& programFolder, QWidget* parent)
     ok->setDefault(true);
     PlaceInUnits(ok, units, 80, 97, 40, 14);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    LetEnterPressFocusedButton(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());

@@ -1,6 +1,7 @@
 #include "logbook/dialogs/NoticeWindow.h"
 
 #include "runtime/window/BevelPanel.h"
+#include "runtime/window/EnterOnButtons.h"
 #include "runtime/window/Keyboard.h"
 
 #include <QApplication>
@@ -127,6 +128,7 @@ void NoticeWindow::BuildControls(const QStringList& lines) {
     cancel->setVisible(question_);
 
     ok->setFocus();
+    LetEnterPressFocusedButton(this);
     setFixedSize(units_.ToPixels(QSize(width, kHeight)));
 }
 

@@ -13,7 +13,7 @@ bool Pressable(const QPushButton* button) {
 
 QPushButton* DefaultButtonOf(const QWidget* window) {
     for (QPushButton* button : window->findChildren<QPushButton*>()) {
-        if (button->isDefault() && button->window() == window) {
+        if (button->isDefault() && Pressable(button) && button->window() == window) {
             return button;
         }
     }

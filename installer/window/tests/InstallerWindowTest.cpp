@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <csignal>
 #include <filesystem>
@@ -66,6 +67,36 @@ TEST_F(InstallerWindowTest, GoesFromCheckingToReadyToFinished) {
     EXPECT_EQ(ReadAll(ProgramFolder() + "Kilometerwart"), program_);
     EXPECT_EQ(ReadAll(ProgramFolder() + "UnInst.int"), template_);
     EXPECT_TRUE(InstallerTestSeam::Log().empty());
+}
+
+TEST_F(InstallerWindowTest, EnterPressesTheFocusedButtonElseInstallationStarten) {
+    struct Case {
+        const char* receiver; // the control that has the focus
+        const char* pressed;
+        bool installed;
+        std::size_t messages; // the specialist question of "Ordner ändern"
+    };
+    const Case cases[] = {
+        {"endButton", "endButton", false, 0},
+        {"changeButton", "changeButton", false, 1},
+        {"startButton", "startButton", true, 0},
+        {"programFolder", "startButton", true, 0},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(ProgramFolder());
+        InstallerTestSeam::Arm();
+        std::string pressed;
+        Run(Setup(), {[&](InstallProcedure& procedure) {
+                for (QPushButton* button : procedure.Window()->findChildren<QPushButton*>()) {
+                    QObject::connect(button, &QPushButton::clicked,
+                                     [&pressed, button] { pressed += button->objectName().toStdString(); });
+                }
+                QTest::keyClick(Control(procedure, c.receiver), Qt::Key_Return);
+            }});
+        EXPECT_EQ(pressed, c.pressed) << c.receiver;
+        EXPECT_EQ(fs::exists(ProgramFolder() + "Kilometerwart"), c.installed) << c.receiver;
+        EXPECT_EQ(InstallerTestSeam::Log().size(), c.messages) << c.receiver;
+    }
 }
 
 TEST_F(InstallerWindowTest, ControlsLieWhereTheLayoutPutsThem) {

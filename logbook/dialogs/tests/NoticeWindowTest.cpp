@@ -186,6 +186,16 @@ TEST_F(ShowNoticeTest, AnswersOfThePerson) {
         {"Enter presses OK", [](NoticeWindow& w) { QTest::keyClick(&w, Qt::Key_Return); }, true},
         {"keypad Enter presses OK",
          [](NoticeWindow& w) { QTest::keyClick(&w, Qt::Key_Enter, Qt::KeypadModifier); }, true},
+        {"Enter on the focused OK",
+         [](NoticeWindow& w) {
+             QTest::keyClick(w.findChild<QPushButton*>(QStringLiteral("ok")), Qt::Key_Return);
+         },
+         true},
+        {"Enter on the focused Abbruch",
+         [](NoticeWindow& w) {
+             QTest::keyClick(w.findChild<QPushButton*>(QStringLiteral("cancel")), Qt::Key_Return);
+         },
+         false},
         {"Esc", [](NoticeWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
         {"Abbruch", [](NoticeWindow& w) { w.findChild<QPushButton*>(QStringLiteral("cancel"))->click(); },
          false},

@@ -2,6 +2,7 @@
 
 #include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/uninstall/UninstallMode.h"
+#include "runtime/window/EnterOnButtons.h"
 #include "runtime/window/Keyboard.h"
 
 #include <QApplication>
@@ -60,6 +61,7 @@ WinUninstall::WinUninstall(QWidget* parent)
     PlaceInUnits(ok, units_, 40, 50, kButtonWidth, kButtonHeight);
     SetControlNumber(ok, 3);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    LetEnterPressFocusedButton(this);
 
     setFixedSize(units_.ToPixels(QSize(kWidth, kHeight)));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

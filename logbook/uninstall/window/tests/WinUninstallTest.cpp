@@ -62,6 +62,18 @@ TEST(WinUninstall, OnlyTheTwoButtonsAnswer) {
     }
 }
 
+TEST(WinUninstall, EnterPressesTheButtonThatHasTheFocus) {
+    for (const bool onOk : {true, false}) {
+        WinUninstall window;
+        window.open();
+        QTest::keyClick(
+            window.findChild<QPushButton*>(onOk ? QStringLiteral("ok") : QStringLiteral("cancel")),
+            Qt::Key_Return);
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(window.result(), onOk ? QDialog::Accepted : QDialog::Rejected);
+    }
+}
+
 TEST(WinUninstall, SeamTakesTheScriptedAnswers) {
     UninstallWindowTestSeam::SetNextAnswers({true, false});
     EXPECT_TRUE(AskUninstall());
