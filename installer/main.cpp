@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -65,6 +67,14 @@ void DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
     });
 }
 
+// KILOMETERWART_INSTALLER_SLOW_CHECK: milliseconds that each block of the readability pass takes at
+// least, as on slow media (0 to 1000).
+std::chrono::milliseconds CheckBlockDelayFromEnvironment() {
+    bool number = false;
+    const int milliseconds = qEnvironmentVariableIntValue("KILOMETERWART_INSTALLER_SLOW_CHECK", &number);
+    return std::chrono::milliseconds(number ? std::clamp(milliseconds, 0, 1000) : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,7 +87,8 @@ int main(int argc, char** argv) {
 #else
     const std::string scriptHost = "/bin/sh";
 #endif
-    kw::installer::InstallProcedure procedure(*system, {SelfPath(*system), WindowsFolder(), scriptHost});
+    kw::installer::InstallProcedure procedure(
+        *system, {SelfPath(*system), WindowsFolder(), scriptHost, CheckBlockDelayFromEnvironment()});
     DriveFromEnvironment(procedure);
     return procedure.Run();
 }

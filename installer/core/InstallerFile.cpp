@@ -21,18 +21,38 @@ int InstallerFile::Open(const std::string& path) {
 }
 
 int InstallerFile::CheckReadable(const std::function<void(int)>& progress) {
-    const std::int64_t first = trailer_.PayloadStart[0];
-    char block[kBlockSize];
-    if (!file_.Seek(first)) {
+    if (!StartCheck()) {
         return kErrorUnreadableBlock;
     }
-    for (std::int64_t start = first; start < size_; start += kBlockSize) {
-        if (file_.Read(block, kBlockSize) == 0) {
+    for (int shown = 0;;) {
+        switch (CheckNextBlock(shown)) {
+        case CheckStep::BlockRead:
+            progress(shown);
+            break;
+        case CheckStep::Through:
+            return 0;
+        case CheckStep::Unreadable:
             return kErrorUnreadableBlock;
         }
-        progress(CheckProgress(start, first, size_));
     }
-    return 0;
+}
+
+bool InstallerFile::StartCheck() {
+    checkAt_ = trailer_.PayloadStart[0];
+    return file_.Seek(checkAt_);
+}
+
+CheckStep InstallerFile::CheckNextBlock(int& progress) {
+    if (checkAt_ >= size_) {
+        return CheckStep::Through;
+    }
+    char block[kBlockSize];
+    if (file_.Read(block, kBlockSize) == 0) {
+        return CheckStep::Unreadable;
+    }
+    progress = CheckProgress(checkAt_, trailer_.PayloadStart[0], size_);
+    checkAt_ += kBlockSize;
+    return CheckStep::BlockRead;
 }
 
 CopyResult InstallerFile::CopyPayload(std::size_t slot, const std::string& target, std::int64_t& blockCount,

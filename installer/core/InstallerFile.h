@@ -10,6 +10,7 @@
 namespace kw::installer {
 
 enum class CopyResult { Copied, NotWritten, SourceUnreadable };
+enum class CheckStep { BlockRead, Through, Unreadable };
 
 // The installer's own file, open for reading until the installer ends, with the payloads its trailer
 // describes.
@@ -25,6 +26,12 @@ public:
     // Reads every block from the first payload to the end of the file; after each block progress gets
     // the share read before it. 0, or kErrorUnreadableBlock at the first block that yields no byte.
     int CheckReadable(const std::function<void(int)>& progress);
+    // The same pass a block at a time, so that a window can draw and answer between the blocks.
+    // StartCheck positions at the first payload (false: it cannot); each CheckNextBlock then reads one
+    // block and sets progress to the share read before it, until the pass is through or a block yields
+    // no byte.
+    bool StartCheck();
+    CheckStep CheckNextBlock(int& progress);
 
     // Writes payload slot (1 to 5) into a new file target; after each block afterBlock is called, and
     // blockCount counts the blocks. A slot whose start is 0 is skipped.
@@ -35,6 +42,7 @@ private:
     BlockFile file_;
     InstallerTrailer trailer_;
     std::int64_t size_ = 0;
+    std::int64_t checkAt_ = 0;
 };
 
 } // namespace kw::installer

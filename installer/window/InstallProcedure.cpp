@@ -16,14 +16,20 @@
 #endif
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
+#include <thread>
 #include <utility>
 
 namespace kw::installer {
 namespace {
+
+// A slice of the readability pass ends with the block that takes it past this long; then the window
+// draws and takes its events. One block per slice on media slower than that.
+constexpr qint64 kCheckSliceMilliseconds = 15;
 
 QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -107,13 +113,38 @@ void InstallProcedure::CheckReadability() {
     if (ended_) {
         return;
     }
-    const int error = file_.CheckReadable([this](int value) { window_->SetProgress(ShownProgress(value)); });
-    if (error != 0) {
-        ErrorExit(error, 1);
+    if (!file_.StartCheck()) {
+        ErrorExit(kErrorUnreadableBlock, 1);
         return;
     }
-    window_->ShowReady();
-    emit Ready();
+    CheckSomeBlocks();
+}
+
+void InstallProcedure::CheckSomeBlocks() {
+    if (ended_) {
+        return; // closed while checking
+    }
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        int progress = 0;
+        switch (file_.CheckNextBlock(progress)) {
+        case CheckStep::Unreadable:
+            ErrorExit(kErrorUnreadableBlock, 1);
+            return;
+        case CheckStep::Through:
+            window_->ShowReady();
+            emit Ready();
+            return;
+        case CheckStep::BlockRead:
+            window_->SetProgress(ShownProgress(progress));
+            break;
+        }
+        if (setup_.checkBlockDelay.count() > 0) {
+            std::this_thread::sleep_for(setup_.checkBlockDelay);
+        }
+    } while (slice.elapsed() < kCheckSliceMilliseconds);
+    QTimer::singleShot(0, this, &InstallProcedure::CheckSomeBlocks);
 }
 
 bool InstallProcedure::CreateLevel(const std::string& folder) {

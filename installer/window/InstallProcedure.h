@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,13 @@ class Os;
 namespace kw::installer {
 
 // Where the installer runs: its own file, the Windows folder for the rights test (empty where there is
-// none) and the program that runs the shortcut script.
+// none) and the program that runs the shortcut script. checkBlockDelay stands in for slow media: each
+// block of the readability pass takes at least that long (tests and demonstrations).
 struct InstallerSetup {
     std::string selfPath;
     std::string windowsFolder;
     std::string scriptHost;
+    std::chrono::milliseconds checkBlockDelay{0};
 };
 
 // The installation from the program's start to its end, driven by the buttons of InstallerWindow.
@@ -39,7 +42,8 @@ public:
     const std::string& ProgramFolder() const { return programFolder_; }
     void SetProgramFolder(const std::string& folder);
 
-    // The steps behind the window's events.
+    // The steps behind the window's events. The readability pass reads a slice of blocks at a time and
+    // lets the window draw and answer its close box in between.
     void CheckReadability();
     void Install();
     void ChangeFolder();
@@ -50,6 +54,7 @@ signals:
     void Ready();
 
 private:
+    void CheckSomeBlocks();
     bool CreateLevel(const std::string& folder);
     std::string CommonAppData();
     // Nordak/Kilometerwart below "Common AppData"; empty without that value.

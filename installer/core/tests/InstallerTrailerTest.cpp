@@ -140,6 +140,17 @@ TEST_F(InstallerTrailerTest, ReadabilityPassCoversThePayloadAreaAndTheTrailer) {
     std::vector<int> shown;
     EXPECT_EQ(file.CheckReadable([&shown](int value) { shown.push_back(value); }), 0);
     EXPECT_EQ(shown, (std::vector<int>{0, 46, 93}));
+
+    // The same pass a block at a time, as the window runs it.
+    ASSERT_TRUE(file.StartCheck());
+    std::vector<int> stepwise;
+    int progress = -1;
+    for (CheckStep step = file.CheckNextBlock(progress); step == CheckStep::BlockRead;
+         step = file.CheckNextBlock(progress)) {
+        stepwise.push_back(progress);
+    }
+    EXPECT_EQ(stepwise, shown);
+    EXPECT_EQ(file.CheckNextBlock(progress), CheckStep::Through);
 }
 
 TEST(InstallerFileOpen, ReportsTheSystemsErrorCode) {

@@ -31,9 +31,17 @@ protected:
     void SetUp() override {
         InstallerTestSeam::Reset();
         cwd_ = std::filesystem::current_path();
-        program_ = "#!/bin/sh\n" + std::string(1500, 'k');
+        WriteInstaller("#!/bin/sh\n" + std::string(1500, 'k'));
+    }
+    void TearDown() override {
+        std::filesystem::current_path(cwd_);
+        InstallerTestSeam::Reset();
+    }
+
+    // A small installer file: an image, the two payloads and the trailer.
+    void WriteInstaller(const std::string& program) {
+        program_ = program;
         template_ = "#!/bin/sh\nrm -f -- \"$1/Kilometerwart\"\n";
-        // A small installer file: an image, the two payloads and the trailer.
         const std::string image = "IMAGE";
         InstallerTrailer trailer;
         trailer.FooterLine.fill(' ');
@@ -46,10 +54,6 @@ protected:
         installer_ = folder_.Path() + "/install_kilometerwart";
         std::ofstream(installer_, std::ios::binary)
             << image << program_ << template_ << std::string(bytes.begin(), bytes.end());
-    }
-    void TearDown() override {
-        std::filesystem::current_path(cwd_);
-        InstallerTestSeam::Reset();
     }
 
     std::string ProgramFolder() const { return folder_.Home() + "/.local/opt/Kilometerwart/"; }
