@@ -3,8 +3,15 @@
 #include "installer/core/StartChecks.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kw::installer {
 namespace {
@@ -15,14 +22,16 @@ std::filesystem::path PathOf(const std::string& utf8) {
 
 } // namespace
 
-bool BlockFile::Open(const std::string& path, bool write) {
+bool BlockFile::Open(const std::string& path, Mode mode) {
     Close();
     error_ = 0;
     writeFailed_ = false;
 #ifdef _WIN32
-    file_ = ::_wfopen(PathOf(path).c_str(), write ? L"wb" : L"rb");
+    file_ = ::_wfopen(PathOf(path).c_str(), mode == Mode::Read     ? L"rb"
+                                            : mode == Mode::Create ? L"wb"
+                                                                   : L"ab");
 #else
-    file_ = std::fopen(path.c_str(), write ? "wb" : "rb");
+    file_ = std::fopen(path.c_str(), mode == Mode::Read ? "rb" : mode == Mode::Create ? "wb" : "ab");
 #endif
     if (file_ == nullptr) {
         Fail();
@@ -31,11 +40,28 @@ bool BlockFile::Open(const std::string& path, bool write) {
 }
 
 bool BlockFile::Create(const std::string& path) {
-    return Open(path, true);
+    return Open(path, Mode::Create);
 }
 
 bool BlockFile::OpenForReading(const std::string& path) {
-    return Open(path, false);
+    return Open(path, Mode::Read);
+}
+
+bool BlockFile::OpenToAppend(const std::string& path) {
+    return Open(path, Mode::Append);
+}
+
+bool BlockFile::Sync() {
+#ifdef _WIN32
+    const bool synced = std::fflush(file_) == 0 && ::_commit(::_fileno(file_)) == 0;
+#else
+    const bool synced = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+#endif
+    if (!synced) {
+        writeFailed_ = true;
+        Fail();
+    }
+    return synced;
 }
 
 bool BlockFile::Close() {
@@ -93,6 +119,15 @@ bool FileNamedExists(const std::string& path) {
 bool RemoveFileNamed(const std::string& path) {
     std::error_code error;
     return std::filesystem::remove(PathOf(path), error);
+}
+
+bool ReplaceFileNamed(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+    return ::MoveFileExW(PathOf(from).c_str(), PathOf(to).c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
 }
 
 void MakeExecutable(const std::string& path) {

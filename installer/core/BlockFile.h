@@ -18,6 +18,11 @@ public:
     // Creates the file anew for writing (an existing one is emptied).
     bool Create(const std::string& path);
     bool OpenForReading(const std::string& path);
+    // Opens the file for writing without emptying it (creates it when missing): tells whether it may be
+    // written, which a running program may not.
+    bool OpenToAppend(const std::string& path);
+    // Hands what was written to the disk; false when that fails (a full disk).
+    bool Sync();
     // False when a write failed or the content could not be flushed to the file.
     bool Close();
 
@@ -31,7 +36,8 @@ public:
     bool Write(const char* buffer, std::size_t size);
 
 private:
-    bool Open(const std::string& path, bool write);
+    enum class Mode { Read, Create, Append };
+    bool Open(const std::string& path, Mode mode);
     void Fail();
 
     std::FILE* file_ = nullptr;
@@ -43,6 +49,8 @@ private:
 std::int64_t SizeOfFileNamed(const std::string& path);
 bool FileNamedExists(const std::string& path);
 bool RemoveFileNamed(const std::string& path);
+// Moves the file from over the file to, which is replaced at once: to is either the old or the new file.
+bool ReplaceFileNamed(const std::string& from, const std::string& to);
 // Lets everyone run the file (the installed program); nothing to do on Windows.
 void MakeExecutable(const std::string& path);
 

@@ -77,6 +77,7 @@ CopyResult InstallerFile::CopyPayload(std::size_t slot, const std::string& targe
         afterBlock();
         remaining -= static_cast<std::int64_t>(length);
     }
+    written = written && out.Sync();
     written = out.Close() && written;
     return written ? CopyResult::Copied : CopyResult::NotWritten;
 }

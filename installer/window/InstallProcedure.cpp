@@ -3,6 +3,7 @@
 #include "installer/core/CommandLink.h"
 #include "installer/core/CreatedFolders.h"
 #include "installer/core/InstallNames.h"
+#include "installer/core/PayloadWriting.h"
 #include "installer/core/Progress.h"
 #include "installer/core/ShortcutScript.h"
 #include "installer/core/StartChecks.h"
@@ -200,11 +201,26 @@ bool InstallProcedure::MakeDataFolder(const std::string& value) {
 }
 
 void InstallProcedure::Install() {
+    if (!InstallSteps()) {
+        ++failedSteps_;
+    }
+}
+
+bool InstallProcedure::InstallSteps() {
     // Nothing is written into a folder that the uninstall would refuse to remove again.
     const std::string commonAppData = CommonAppData();
     if (const auto unfit = UnfitFolders(commonAppData)) {
         ShowMessage(window_.get(), *unfit);
-        return;
+        return false;
+    }
+    const std::string folder = programFolder_.substr(0, programFolder_.size() - 1);
+    if (IsLinkToForeignFolder(folder)) {
+        ShowMessage(
+            window_.get(),
+            QStringLiteral("Der Ordner \"%1\" ist ein Verweis auf einen fremden Ordner und wird nicht "
+                           "verwendet.")
+                .arg(Q(folder)));
+        return false;
     }
     const std::vector<std::string> missing = MissingFolders(
         {programFolder_, DataFolderBelow(commonAppData), FirstShellFolder("Common Programs", "Programs"),
@@ -212,7 +228,6 @@ void InstallProcedure::Install() {
     const bool freshHive = !HiveFile().empty() && !FileNamedExists(HiveFile());
     bool success = true;
     if (!os_.SetCurrentFolder(programFolder_)) {
-        const std::string folder = programFolder_.substr(0, programFolder_.size() - 1);
         if (!programFilesDir_.empty() && folder == programFilesDir_ + os_.Separator() + "Kilometerwart") {
             os_.CreateFolder(programFilesDir_); // on Linux the stand-in for Program Files may be missing
         }
@@ -224,21 +239,23 @@ void InstallProcedure::Install() {
     }
     success = MakeDataFolder(commonAppData) && success;
     if (!success) {
-        return;
+        return false;
     }
     window_->ShowInstalling();
     const std::string programFile = programFolder_ + std::string(ProgramFileName());
     const bool fresh = !os_.FileExists(programFile);
     {
+        // Not emptied: the earlier program stays whole until the new one is complete. Without one, the
+        // part file that the copy writes first stands in for it.
         BlockFile test;
-        if (!test.Create(programFile)) {
+        if (!test.OpenToAppend(fresh ? PartFileName(programFile) : programFile)) {
             ShowMessage(window_.get(),
                         QStringLiteral("Alle Anwender müssen \"Mein Kilometer Wart\" beenden!"));
-            return;
+            return false;
         }
     }
     if (!CopyPayloads()) {
-        return;
+        return false;
     }
     LinkCommandLineTool();
     os_.SetCurrentFolder(programFolder_);
@@ -257,6 +274,7 @@ void InstallProcedure::Install() {
                            UninstallString(programFolder_, dataPath_));
     RecordCreated(missing, freshHive);
     window_->ShowFinished();
+    return true;
 }
 
 bool InstallProcedure::CopyPayloads() {
@@ -264,36 +282,38 @@ bool InstallProcedure::CopyPayloads() {
     const std::int64_t total = TotalPayloadSize(file_.Trailer());
     std::int64_t blocks = 0;
     const auto shown = [&] { window_->SetProgress(ShownProgress(CopyProgress(blocks, total))); };
-    for (std::size_t slot = 1; slot <= 3; ++slot) {
-        const std::string target = programFolder_ + std::string(PayloadName(slot));
-        switch (file_.CopyPayload(slot, target, blocks, shown)) {
-        case CopyResult::Copied:
-            break;
-        case CopyResult::NotWritten:
-            ShowMessage(
-                window_.get(),
-                QStringLiteral("Die Datei \"%1\" kann nicht vollständig geschrieben werden.").arg(Q(target)));
-            return false;
-        case CopyResult::SourceUnreadable:
-            ShowMessage(
-                window_.get(),
-                QStringLiteral(
-                    "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt)."),
-                QStringLiteral("(Fehlercode 1-%1)").arg(kErrorUnreadableBlock));
-            return false;
-        }
-    }
-    MakeExecutable(programFolder_ + std::string(ProgramFileName()));
-    MakeExecutable(programFolder_ + std::string(CommandLineToolName()));
+    const auto notWritten = [this](const std::string& file) {
+        ShowMessage(
+            window_.get(),
+            QStringLiteral("Die Datei \"%1\" kann nicht vollständig geschrieben werden.").arg(Q(file)));
+        return false;
+    };
 #ifndef _WIN32
+    // Before the program: a program file in the folder stands for a whole installation.
     QFile icon(QStringLiteral(":/icons/car18.svg"));
     if (icon.open(QIODevice::ReadOnly)) {
         const QByteArray bytes = icon.readAll();
-        os_.WriteWholeFile(programFolder_ + std::string(kIconFileName),
-                           std::string_view(bytes.constData(), bytes.size()));
+        const std::string iconFile = programFolder_ + std::string(kIconFileName);
+        if (!os_.WriteWholeFile(iconFile, std::string_view(bytes.constData(), bytes.size()))) {
+            return notWritten(iconFile);
+        }
     }
 #endif
-    return true;
+    const PayloadsWritten written = WritePayloads(file_, programFolder_, blocks, shown);
+    switch (written.result) {
+    case CopyResult::Copied:
+        return true;
+    case CopyResult::NotWritten:
+        return notWritten(written.file);
+    case CopyResult::SourceUnreadable:
+        ShowMessage(
+            window_.get(),
+            QStringLiteral(
+                "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt)."),
+            QStringLiteral("(Fehlercode 1-%1)").arg(kErrorUnreadableBlock));
+        return false;
+    }
+    return false;
 }
 
 std::string InstallProcedure::CommandLinkFolder() const {
@@ -386,8 +406,9 @@ void InstallProcedure::MakeLaunchers() {
     const std::string script = PosixShortcutScript(launchers);
     const std::vector<std::string> arguments = {scriptName};
 #endif
-    os_.WriteWholeFile(programFolder_ + scriptName, script);
-    if (!os_.StartProcess(setup_.scriptHost, arguments, true).started) {
+    // A script that could not be written makes no launchers either: the user is told how to make one.
+    if (!os_.WriteWholeFile(programFolder_ + scriptName, script) ||
+        !os_.StartProcess(setup_.scriptHost, arguments, true).started) {
         ShowNoScriptWindow(window_.get(), Q(programFolder_));
     }
     os_.RemoveFile(programFolder_ + scriptName);
@@ -408,6 +429,7 @@ void InstallProcedure::ChangeFolder() {
     if (IsRootFolder(folder)) {
         ShowMessage(window_.get(),
                     QStringLiteral("Installations-Ordner darf nicht das Grundverzeichnis sein!"));
+        ++failedSteps_;
         return;
     }
     SetProgramFolder(folder);

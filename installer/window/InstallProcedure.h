@@ -48,6 +48,8 @@ public:
     void Install();
     void ChangeFolder();
     void Leave(bool launch);
+    // Installations that failed and folders that were refused, so that an automated run can tell.
+    int FailedSteps() const { return failedSteps_; }
 
 signals:
     // The window waits for the user: after the readability pass and after an installation.
@@ -55,6 +57,7 @@ signals:
 
 private:
     void CheckSomeBlocks();
+    bool InstallSteps();
     bool CreateLevel(const std::string& folder);
     std::string CommonAppData();
     // Nordak/Kilometerwart below "Common AppData"; empty without that value.
@@ -87,6 +90,7 @@ private:
     bool launch_ = false;
     bool ended_ = false;
     int exitCode_ = 0;
+    int failedSteps_ = 0;
 };
 
 } // namespace kw::installer

@@ -260,7 +260,8 @@ TEST_F(InstallerWindowTest, FailuresLeaveTheWindowReadyOrEndTheInstaller) {
 }
 
 TEST_F(InstallerWindowTest, AProgramThatCannotBeWrittenCompletelyIsNotReportedAsInstalled) {
-    // A disk that fills after 1000 bytes of a file.
+    // A disk that fills after 4000 bytes of a file: past the launcher's icon, short of the program.
+    WriteInstaller("#!/bin/sh\n" + std::string(6000, 'k'));
     rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -268,7 +269,7 @@ TEST_F(InstallerWindowTest, AProgramThatCannotBeWrittenCompletelyIsNotReportedAs
     bool finished = true;
     Run(Setup(), {[&](InstallProcedure& procedure) {
             rlimit small = old;
-            small.rlim_cur = 1000;
+            small.rlim_cur = 4000;
             ::setrlimit(RLIMIT_FSIZE, &small);
             procedure.Install();
             ::setrlimit(RLIMIT_FSIZE, &old);
