@@ -36,35 +36,44 @@ std::string WindowsFolder() {
 
 // An automated run: KILOMETERWART_INSTALLER_STEPS names the window's buttons to press one after the
 // other whenever the window waits ("Schließen" is the close box), separated by "|". Messages are then
-// answered with their first choice and written to standard output.
-void DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
+// answered with their first choice and written to standard output. The run's exit code is 1 when a step
+// failed: an installation that did not finish, a refused folder, a step that names no enabled button.
+// What the run holds: whether a step named no button it could press. Nothing when the run is not driven.
+std::shared_ptr<bool> DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
     const QString steps = qEnvironmentVariable("KILOMETERWART_INSTALLER_STEPS");
     if (steps.isEmpty()) {
-        return;
+        return nullptr;
     }
     kw::installer::InstallerTestSeam::Arm({}, true);
     auto pending = std::make_shared<QStringList>(steps.split(QLatin1Char('|')));
-    QObject::connect(&procedure, &kw::installer::InstallProcedure::Ready, &procedure, [&procedure, pending] {
-        QTimer::singleShot(0, &procedure, [&procedure, pending] {
-            if (pending->isEmpty()) {
-                return;
-            }
-            const QString step = pending->takeFirst();
-            kw::installer::InstallerWindow* window = procedure.Window();
-            if (step == QStringLiteral("Schließen")) {
-                window->close();
-                return;
-            }
-            for (QPushButton* button : {window->StartButton(), window->ChangeButton(), window->EndButton()}) {
-                if (button->text() == step && button->isEnabled()) {
-                    button->click();
-                    // A step that did not end in Ready (a refusal) leaves the window waiting as well.
-                    emit procedure.Ready();
-                    return;
-                }
-            }
-        });
-    });
+    auto missed = std::make_shared<bool>(false);
+    QObject::connect(&procedure, &kw::installer::InstallProcedure::Ready, &procedure,
+                     [&procedure, pending, missed] {
+                         QTimer::singleShot(0, &procedure, [&procedure, pending, missed] {
+                             if (pending->isEmpty()) {
+                                 return;
+                             }
+                             const QString step = pending->takeFirst();
+                             kw::installer::InstallerWindow* window = procedure.Window();
+                             if (step == QStringLiteral("Schließen")) {
+                                 window->close();
+                                 return;
+                             }
+                             for (QPushButton* button :
+                                  {window->StartButton(), window->ChangeButton(), window->EndButton()}) {
+                                 if (button->text() == step && button->isEnabled()) {
+                                     button->click();
+                                     // A step that did not end in Ready (a refusal) leaves the window waiting
+                                     // as well.
+                                     emit procedure.Ready();
+                                     return;
+                                 }
+                             }
+                             *missed = true;
+                             emit procedure.Ready();
+                         });
+                     });
+    return missed;
 }
 
 // KILOMETERWART_INSTALLER_SLOW_CHECK: milliseconds that each block of the readability pass takes at
@@ -89,6 +98,10 @@ int main(int argc, char** argv) {
 #endif
     kw::installer::InstallProcedure procedure(
         *system, {SelfPath(*system), WindowsFolder(), scriptHost, CheckBlockDelayFromEnvironment()});
-    DriveFromEnvironment(procedure);
-    return procedure.Run();
+    const std::shared_ptr<bool> missedStep = DriveFromEnvironment(procedure);
+    const int exitCode = procedure.Run();
+    if (exitCode == 0 && missedStep && (*missedStep || procedure.FailedSteps() > 0)) {
+        return 1;
+    }
+    return exitCode;
 }

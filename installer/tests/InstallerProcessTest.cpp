@@ -352,5 +352,91 @@ TEST_F(InstallerProcess, ATrailerThatDoesNotFitIsRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(HiveValue("UnInstallString").has_value());
 }
 
+// An automated run tells a script when a step failed.
+TEST_F(InstallerProcess, AFailedStepEndsTheRunWithExitCodeOne) {
+    const std::string blocker = folder_.Path() + "/Datei";
+    std::ofstream(blocker) << "kein Ordner";
+    struct Case {
+        const char* steps;
+        std::string programFilesDir;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"Installation starten|Schließen", blocker,
+         "Der Ordner \"" + blocker + "/Kilometerwart\" kann nicht angelegt werden.\n"},
+        {"Weiter|Schließen", "", ""},
+    };
+    for (const Case& c : cases) {
+        if (!c.programFilesDir.empty()) {
+            os::CreateSystemOs()->WriteRegistryValue(os::RegistryRoot::LocalMachine,
+                                                     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                                                     "ProgramFilesDir", c.programFilesDir);
+        }
+        const Outcome outcome = RunInstaller(c.steps);
+        EXPECT_EQ(outcome.exitCode, 1) << c.steps;
+        EXPECT_EQ(outcome.output, c.output) << c.steps;
+        EXPECT_FALSE(HiveValue("UnInstallString").has_value()) << c.steps;
+    }
+}
+
+// A full disk, made by a small file system of its own in a private mount namespace over the folder that
+// holds the program folder: the installation fails and leaves no half program; the next one, with room,
+// is a complete first installation; an update that does not fit leaves the installed program whole.
+TEST_F(InstallerProcess, AFullDiskLeavesNoHalfProgramAndTheNextInstallationIsComplete) {
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "unshare -rm is not permitted here: no small file system for the full disk";
+    }
+    const std::string out = folder_.Path() + "/aus/";
+    fs::create_directories(out);
+    const auto programSize = fs::file_size(kProgram);
+    const std::string script = R"(
+opt=$HOME/.local/opt
+mkdir -p "$opt" && mount -t tmpfs -o size="$SMALL" kw-voll "$opt" || exit 90
+run() {
+  KILOMETERWART_INSTALLER_STEPS='Installation starten|Schließen' timeout 120 "$INSTALLER" >"$OUT$1.txt" 2>/dev/null
+  echo $? >"$OUT$1.code"
+  ls -A "$opt/Kilometerwart" >"$OUT$1.files" 2>&1
+  ls -A "$HOME/Desktop" >"$OUT$1.desktop" 2>&1
+}
+run voll
+mount -o remount,size="$BIG" "$opt" || exit 91
+run platz
+cp "$opt/Kilometerwart/Kilometerwart" "${OUT}installiert"
+dd if=/dev/zero of="$opt/Fuellung" bs=4096 >/dev/null 2>&1
+run update
+cmp -s "$opt/Kilometerwart/Kilometerwart" "${OUT}installiert" && test -x "$opt/Kilometerwart/Kilometerwart" &&
+  echo ganz >"${OUT}update.program"
+)";
+    const std::string command = "SMALL=" + std::to_string(programSize / 2) +
+                                " BIG=" + std::to_string(2 * programSize + (1 << 20)) +
+                                " INSTALLER=" + ShellQuoted(kInstaller) + " OUT=" + ShellQuoted(out) +
+                                " unshare -rm sh -c " + ShellQuoted(script);
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto result = [&out](const std::string& run, const char* what) {
+        return ReadAll(out + run + what);
+    };
+
+    EXPECT_EQ(result("voll", ".code"), "1\n");
+    EXPECT_EQ(result("voll", ".txt"), "Die Datei \"" + ProgramFolder() +
+                                          "Kilometerwart\" kann nicht vollständig geschrieben werden.\n");
+    // Only the launchers' icon, which the next installation writes again.
+    EXPECT_EQ(result("voll", ".files"), "Kilometerwart.svg\n");
+    EXPECT_EQ(result("voll", ".desktop").find("Mein Kilometer-Wart.desktop"), std::string::npos);
+
+    EXPECT_EQ(result("platz", ".code"), "0\n");
+    EXPECT_EQ(result("platz", ".txt"), "");
+    EXPECT_EQ(result("platz", ".files"), "Kilometerwart\nKilometerwart.svg\nUnInst.int\n");
+    EXPECT_EQ(ReadAll(out + "installiert"), ReadAll(kProgram));
+    EXPECT_EQ(result("platz", ".desktop"), "Mein Kilometer-Wart.desktop\n");
+    EXPECT_TRUE(fs::exists(MenuLauncher()));
+    EXPECT_TRUE(fs::exists(DataFolder() + "/Start.inf"));
+    EXPECT_TRUE(HiveValue("UnInstallString").has_value());
+
+    EXPECT_EQ(result("update", ".code"), "1\n");
+    EXPECT_NE(result("update", ".txt").find("kann nicht vollständig geschrieben werden."), std::string::npos);
+    EXPECT_EQ(result("update", ".files"), "Kilometerwart\nKilometerwart.svg\nUnInst.int\n");
+    EXPECT_EQ(result("update", ".program"), "ganz\n");
+}
+
 } // namespace
 } // namespace kw::installer
