@@ -246,12 +246,17 @@ bool InstallProcedure::InstallSteps() {
     const bool fresh = !os_.FileExists(programFile);
     {
         // Not emptied: the earlier program stays whole until the new one is complete. Without one, the
-        // part file that the copy writes first stands in for it.
+        // program's part file stands in for it.
+        const std::string probe = fresh ? PartFileName(programFile) : programFile;
         BlockFile test;
-        if (!test.OpenToAppend(fresh ? PartFileName(programFile) : programFile)) {
+        if (!test.OpenToAppend(probe)) {
             ShowMessage(window_.get(),
                         QStringLiteral("Alle Anwender müssen \"Mein Kilometer Wart\" beenden!"));
             return false;
+        }
+        test.Close();
+        if (fresh) {
+            RemoveFileNamed(probe);
         }
     }
     if (!CopyPayloads()) {

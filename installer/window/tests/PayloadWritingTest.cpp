@@ -59,6 +59,8 @@ struct FailedCase {
     const char* what;
     bool earlier; // an earlier installation is in the program folder
     Fault fault;
+    rlim_t roomPerFile;      // on the full disk
+    const char* failingFile; // on the full disk
 };
 
 void PrintTo(const FailedCase& c, std::ostream* out) {
@@ -78,7 +80,7 @@ TEST_P(FailedInstallation, LeavesTheEarlierProgramOrNothingAndTheNextOneIsComple
         before = FilesIn(ProgramFolder());
         fs::remove(folder_.Home() + "/Desktop/Mein Kilometer-Wart.desktop");
     }
-    // The new program: past the launcher's icon, bigger than the disk has room for.
+    // The new program, bigger than the room on the full disk.
     WriteInstaller("#!/bin/sh\n" + std::string(6000, 'n'));
     InstallerTestSeam::Arm();
     bool failed = false;
@@ -88,7 +90,7 @@ TEST_P(FailedInstallation, LeavesTheEarlierProgramOrNothingAndTheNextOneIsComple
     int failedSteps = 0;
     Run(Setup(), {[&](InstallProcedure& procedure) {
             if (c.fault == Fault::FullDisk) {
-                const FileSizeLimit limit(4000);
+                const FileSizeLimit limit(c.roomPerFile);
                 procedure.Install();
             } else {
                 // The installer file loses its end after the check, as on a failing medium.
@@ -113,7 +115,7 @@ TEST_P(FailedInstallation, LeavesTheEarlierProgramOrNothingAndTheNextOneIsComple
     EXPECT_EQ(
         InstallerTestSeam::Log()[0].text,
         c.fault == Fault::FullDisk
-            ? QString::fromStdString("Die Datei \"" + installed +
+            ? QString::fromStdString("Die Datei \"" + ProgramFolder() + c.failingFile +
                                      "\" kann nicht vollständig geschrieben werden.")
             : QStringLiteral(
                   "Auf die Installationsdatei ist kein Zugriff möglich (evtl. Datenträger beschädigt)."));
@@ -121,9 +123,9 @@ TEST_P(FailedInstallation, LeavesTheEarlierProgramOrNothingAndTheNextOneIsComple
         EXPECT_EQ(afterFailure, before);
         EXPECT_TRUE(stillRunnable);
     } else {
-        // Nothing but the launcher's icon, which the next installation writes again.
+        // Nothing but the launchers' icon, which the next installation writes again.
         afterFailure.erase(std::string(kIconFileName));
-        EXPECT_TRUE(afterFailure.empty()) << afterFailure.begin()->first;
+        EXPECT_EQ(afterFailure, (std::map<std::string, std::string>{}));
     }
 
     EXPECT_TRUE(finishedAfterwards);
@@ -137,10 +139,13 @@ TEST_P(FailedInstallation, LeavesTheEarlierProgramOrNothingAndTheNextOneIsComple
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedInstallation,
-    ::testing::Values(FailedCase{"FreshOnAFullDisk", false, Fault::FullDisk},
-                      FailedCase{"OverAnEarlierOneOnAFullDisk", true, Fault::FullDisk},
-                      FailedCase{"FreshFromAShortenedInstaller", false, Fault::ShortenedInstaller},
-                      FailedCase{"OverAnEarlierOneFromAShortenedInstaller", true, Fault::ShortenedInstaller}),
+    ::testing::Values(
+        FailedCase{"FreshOnAFullDisk", false, Fault::FullDisk, 4000, "Kilometerwart"},
+        FailedCase{"OverAnEarlierOneOnAFullDisk", true, Fault::FullDisk, 4000, "Kilometerwart"},
+        FailedCase{"FreshOnADiskWithoutRoomForTheIcon", false, Fault::FullDisk, 1000, "Kilometerwart.svg"},
+        FailedCase{"OverAnEarlierOneWithoutRoomForTheIcon", true, Fault::FullDisk, 1000, "Kilometerwart.svg"},
+        FailedCase{"FreshFromAShortenedInstaller", false, Fault::ShortenedInstaller, 0, ""},
+        FailedCase{"OverAnEarlierOneFromAShortenedInstaller", true, Fault::ShortenedInstaller, 0, ""}),
     [](const ::testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.what); });
 
 TEST_F(InstallerWindowTest, AProgramFolderThatLinksToAForeignFolderIsRefused) {
