@@ -194,6 +194,16 @@ TEST_F(InstallerWindowTest, WithoutScriptHostTheNoticeAppearsAndTheInstallationC
     EXPECT_TRUE(texts.contains("mit Mausrechtsklick auf die Datei \"Kilometerwart\""));
 }
 
+TEST_F(InstallerWindowTest, AScriptThatCannotBeWrittenBringsTheNoticeToo) {
+    // A folder where the script should go: its file cannot be written, as on a full disk.
+    fs::create_directories(ProgramFolder() + "Shortcut.sh");
+    InstallerTestSeam::Arm();
+    Run(Setup(), {[](InstallProcedure& procedure) { procedure.Install(); }});
+    ASSERT_EQ(InstallerTestSeam::Log().size(), 1u);
+    EXPECT_EQ(InstallerTestSeam::Log()[0].caption, "noScriptWindow");
+    EXPECT_FALSE(fs::exists(folder_.Home() + "/Desktop/Mein Kilometer-Wart.desktop"));
+}
+
 TEST_F(InstallerWindowTest, WithoutDataFolderTheProgramFolderTakesItsPlace) {
     system_->WriteRegistryValue(os::RegistryRoot::LocalMachine,
                                 "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
