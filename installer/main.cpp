@@ -38,42 +38,45 @@ std::string WindowsFolder() {
 // other whenever the window waits ("Schließen" is the close box), separated by "|". Messages are then
 // answered with their first choice and written to standard output. The run's exit code is 1 when a step
 // failed: an installation that did not finish, a refused folder, a step that names no enabled button.
-// What the run holds: whether a step named no button it could press. Nothing when the run is not driven.
-std::shared_ptr<bool> DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
+struct DrivenRun {
+    QStringList pending;
+    bool missedStep = false;
+};
+
+void PressNextStep(kw::installer::InstallProcedure& procedure, DrivenRun& run) {
+    if (run.pending.isEmpty()) {
+        return;
+    }
+    const QString step = run.pending.takeFirst();
+    kw::installer::InstallerWindow* window = procedure.Window();
+    if (step == QStringLiteral("Schließen")) {
+        window->close();
+        return;
+    }
+    for (QPushButton* button : {window->StartButton(), window->ChangeButton(), window->EndButton()}) {
+        if (button->text() == step && button->isEnabled()) {
+            button->click();
+            // A step that did not end in Ready (a refusal) leaves the window waiting as well.
+            emit procedure.Ready();
+            return;
+        }
+    }
+    run.missedStep = true;
+    emit procedure.Ready();
+}
+
+// Nothing when the run is not automated.
+std::shared_ptr<DrivenRun> DriveFromEnvironment(kw::installer::InstallProcedure& procedure) {
     const QString steps = qEnvironmentVariable("KILOMETERWART_INSTALLER_STEPS");
     if (steps.isEmpty()) {
         return nullptr;
     }
     kw::installer::InstallerTestSeam::Arm({}, true);
-    auto pending = std::make_shared<QStringList>(steps.split(QLatin1Char('|')));
-    auto missed = std::make_shared<bool>(false);
-    QObject::connect(&procedure, &kw::installer::InstallProcedure::Ready, &procedure,
-                     [&procedure, pending, missed] {
-                         QTimer::singleShot(0, &procedure, [&procedure, pending, missed] {
-                             if (pending->isEmpty()) {
-                                 return;
-                             }
-                             const QString step = pending->takeFirst();
-                             kw::installer::InstallerWindow* window = procedure.Window();
-                             if (step == QStringLiteral("Schließen")) {
-                                 window->close();
-                                 return;
-                             }
-                             for (QPushButton* button :
-                                  {window->StartButton(), window->ChangeButton(), window->EndButton()}) {
-                                 if (button->text() == step && button->isEnabled()) {
-                                     button->click();
-                                     // A step that did not end in Ready (a refusal) leaves the window waiting
-                                     // as well.
-                                     emit procedure.Ready();
-                                     return;
-                                 }
-                             }
-                             *missed = true;
-                             emit procedure.Ready();
-                         });
-                     });
-    return missed;
+    auto run = std::make_shared<DrivenRun>(DrivenRun{steps.split(QLatin1Char('|'))});
+    QObject::connect(&procedure, &kw::installer::InstallProcedure::Ready, &procedure, [&procedure, run] {
+        QTimer::singleShot(0, &procedure, [&procedure, run] { PressNextStep(procedure, *run); });
+    });
+    return run;
 }
 
 // KILOMETERWART_INSTALLER_SLOW_CHECK: milliseconds that each block of the readability pass takes at
@@ -98,9 +101,9 @@ int main(int argc, char** argv) {
 #endif
     kw::installer::InstallProcedure procedure(
         *system, {SelfPath(*system), WindowsFolder(), scriptHost, CheckBlockDelayFromEnvironment()});
-    const std::shared_ptr<bool> missedStep = DriveFromEnvironment(procedure);
+    const std::shared_ptr<DrivenRun> driven = DriveFromEnvironment(procedure);
     const int exitCode = procedure.Run();
-    if (exitCode == 0 && missedStep && (*missedStep || procedure.FailedSteps() > 0)) {
+    if (exitCode == 0 && driven && (driven->missedStep || procedure.FailedSteps() > 0)) {
         return 1;
     }
     return exitCode;
