@@ -408,7 +408,7 @@ cmp -s "$opt/Kilometerwart/Kilometerwart" "${OUT}installiert" && test -x "$opt/K
   echo ganz >"${OUT}update.program"
 )";
     const std::string command = "SMALL=" + std::to_string(programSize / 2) +
-                                " BIG=" + std::to_string(2 * programSize + (1 << 20)) +
+                                " BIG=" + std::to_string(fs::file_size(kInstaller) + (1 << 20)) +
                                 " INSTALLER=" + ShellQuoted(kInstaller) + " OUT=" + ShellQuoted(out) +
                                 " unshare -rm sh -c " + ShellQuoted(script);
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -425,7 +425,7 @@ cmp -s "$opt/Kilometerwart/Kilometerwart" "${OUT}installiert" && test -x "$opt/K
 
     EXPECT_EQ(result("platz", ".code"), "0\n");
     EXPECT_EQ(result("platz", ".txt"), "");
-    EXPECT_EQ(result("platz", ".files"), "Kilometerwart\nKilometerwart.svg\nUnInst.int\n");
+    EXPECT_EQ(result("platz", ".files"), "Kilometerwart\nKilometerwart.svg\nUnInst.int\nkilometerwart-cli\n");
     EXPECT_EQ(ReadAll(out + "installiert"), ReadAll(kProgram));
     EXPECT_EQ(result("platz", ".desktop"), "Mein Kilometer-Wart.desktop\n");
     EXPECT_TRUE(fs::exists(MenuLauncher()));
@@ -434,7 +434,8 @@ cmp -s "$opt/Kilometerwart/Kilometerwart" "${OUT}installiert" && test -x "$opt/K
 
     EXPECT_EQ(result("update", ".code"), "1\n");
     EXPECT_NE(result("update", ".txt").find("kann nicht vollständig geschrieben werden."), std::string::npos);
-    EXPECT_EQ(result("update", ".files"), "Kilometerwart\nKilometerwart.svg\nUnInst.int\n");
+    EXPECT_EQ(result("update", ".files"),
+              "Kilometerwart\nKilometerwart.svg\nUnInst.int\nkilometerwart-cli\n");
     EXPECT_EQ(result("update", ".program"), "ganz\n");
 }
 
