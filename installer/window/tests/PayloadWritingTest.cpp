@@ -2,12 +2,11 @@
 // and the next installation is a complete first one.
 #include "installer/core/InstallNames.h"
 #include "installer/window/tests/InstallerFixture.h"
+#include "runtime/os/tests/FileSizeLimit.h"
 
 #include <QPushButton>
-#include <csignal>
 #include <map>
 #include <ostream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace kw::installer {
@@ -33,25 +32,6 @@ std::map<std::string, std::string> FilesIn(const std::string& folder) {
 bool Finished(InstallProcedure& procedure) {
     return procedure.Window()->EndButton()->text() == "Beenden";
 }
-
-// Files of any size up to the limit may be written while it lasts; a bigger one fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit small = old_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int);
-};
 
 enum class Fault { FullDisk, ShortenedInstaller };
 
@@ -90,7 +70,7 @@ TEST_P(FailedInstallation, LeavesTheEarlierProgramOrNothingAndTheNextOneIsComple
     int failedSteps = 0;
     Run(Setup(), {[&](InstallProcedure& procedure) {
             if (c.fault == Fault::FullDisk) {
-                const FileSizeLimit limit(c.roomPerFile);
+                const kw::testing::FileSizeLimit limit(c.roomPerFile);
                 procedure.Install();
             } else {
                 // The installer file loses its end after the check, as on a failing medium.
