@@ -3,6 +3,7 @@
 #include "logbook/window/TripListView.h"
 #include "runtime/window/DialogUnits.h"
 #include "runtime/window/Keyboard.h"
+#include "runtime/window/MoveOnKeys.h"
 
 #include <QAction>
 #include <QFrame>
@@ -224,6 +225,25 @@ LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& uni
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
     return c;
+}
+
+void BindMoveOnKeys(const LogbookControls& c, MoveOnKeys& keys) {
+    const EntryFields& e = c.entry;
+    for (QWidget* control : {static_cast<QWidget*>(c.yearSpin), static_cast<QWidget*>(c.printButton),
+                             static_cast<QWidget*>(c.takeOverButton)}) {
+        keys.UpMovesBack(control);
+    }
+    for (QPushButton* button : c.vehicleButtons) {
+        keys.UpMovesBack(button);
+    }
+    for (QWidget* control : {static_cast<QWidget*>(c.clearButton), static_cast<QWidget*>(e.date),
+                             static_cast<QWidget*>(e.startKm), static_cast<QWidget*>(e.endKm),
+                             static_cast<QWidget*>(e.text1), static_cast<QWidget*>(e.text2)}) {
+        keys.UpMovesBack(control);
+        keys.EnterMovesOn(control);
+    }
+    keys.CompletionListMovesOn(e.text1);
+    keys.CompletionListMovesOn(e.text2);
 }
 
 } // namespace kw

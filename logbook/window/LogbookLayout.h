@@ -14,6 +14,7 @@ class QWidget;
 namespace kw {
 
 class DialogUnits;
+class MoveOnKeys;
 class TripListView;
 
 // The controls of the logbook window, each with its object name and control number.
@@ -46,5 +47,9 @@ constexpr int kToolBarHeight = 27;
 
 // Builds the menu, the tool bar and the client area of the window in dialog units of its font.
 LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& units);
+
+// Up moves back on every control but the list, which keeps its arrows; Enter moves on in the entry
+// fields, their completion lists and on the clear button, and presses the other buttons.
+void BindMoveOnKeys(const LogbookControls& c, MoveOnKeys& keys);
 
 } // namespace kw

@@ -8,6 +8,7 @@
 #include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/window/TripListView.h"
 #include "runtime/window/Keyboard.h"
+#include "runtime/window/MoveOnKeys.h"
 #include "runtime/window/UserEvents.h"
 
 #include <QAction>
@@ -97,9 +98,10 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     c_.client->installEventFilter(this);
     c_.entry.date->installEventFilter(this);
 
+    BindMoveOnKeys(c_, *new MoveOnKeys(this));
     if (Keyboard* keyboard = setup_.keyboard != nullptr ? setup_.keyboard : Keyboard::Of(qApp)) {
         setup_.keyboard = keyboard;
-        keyboard->SetEntryKeys(this, 3, true);
+        keyboard->SetEntryKeys(this);
     }
 
     const QSize client = units_.ToPixels(QSize(kLogbookWidth, kLogbookHeight));
@@ -219,10 +221,10 @@ void WinFahrtenbuch::FocusChanged(QWidget* now) {
         return;
     }
     if (now == c_.tripList || c_.tripList->isAncestorOf(now)) {
-        // Enter and the arrows keep their meaning in the list.
+        // F2 takes a trip out there.
         setup_.keyboard->ResetKeys(this);
     } else {
-        setup_.keyboard->SetEntryKeys(this, 10, false, ControlNumber(now));
+        setup_.keyboard->SetEntryKeys(this);
     }
 }
 

@@ -228,27 +228,19 @@ TEST_F(LogbookLayoutTest, BottomRowFollowsTheHeightDownToOneHundredUnits) {
     EXPECT_EQ(Find<QWidget>("percentBusiness")->geometry(), percent);
 }
 
+// F2 does nothing outside the list; Enter and Up belong to the controls, never to the program.
 TEST_F(LogbookLayoutTest, FocusSetsTheEntryKeysAndTheListKeepsItsOwn) {
     Keyboard keyboard;
     keyboard.Install(qApp);
     WinFahrtenbuch& window = OpenWindow();
     // The keys of a focus change, whatever the platform does with real focus.
-    emit qApp->focusChanged(nullptr, Find<QWidget>("startKmEdit"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Tab);
-    EXPECT_EQ(keyboard.Effective(key::Up), key::Shift | key::Tab);
-    EXPECT_TRUE(keyboard.IsAlerted(&window, key::F2));
-
-    emit qApp->focusChanged(nullptr, Find<QWidget>("tripList"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Enter);
-    EXPECT_EQ(keyboard.Effective(key::Up), key::Up);
-    EXPECT_FALSE(keyboard.IsAlerted(&window, key::F2));
-
-    // On the take-over button Enter presses it; Up still goes back.
-    emit qApp->focusChanged(nullptr, Find<QWidget>("takeOverButton"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Enter);
-    EXPECT_EQ(keyboard.Effective(key::Up), key::Shift | key::Tab);
-    emit qApp->focusChanged(nullptr, Find<QWidget>("clearButton"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Tab);
+    for (const char* control : {"startKmEdit", "takeOverButton", "clearButton", "yearSpin"}) {
+        emit qApp->focusChanged(nullptr, Find<QWidget>("tripList"));
+        EXPECT_FALSE(keyboard.IsAlerted(&window, key::F2));
+        emit qApp->focusChanged(nullptr, Find<QWidget>(control));
+        EXPECT_TRUE(keyboard.IsAlerted(&window, key::F2)) << control;
+        EXPECT_FALSE(keyboard.HasSubstitutions()) << control;
+    }
     window_.reset();
 }
 
