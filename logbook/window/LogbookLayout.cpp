@@ -89,11 +89,14 @@ QPushButton* IconButton(QWidget* parent, const DialogUnits& units, const char* n
 void BuildMenu(QMainWindow* window, LogbookControls& c) {
     QMenu* program = window->menuBar()->addMenu(QStringLiteral("&Kilometer-Wart"));
     program->setObjectName(QStringLiteral("programMenu"));
+    c.print = MenuItem(program, "&Drucken…", "printAction", 0);
+    c.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     c.savePdf = MenuItem(program, "Als &PDF speichern…", "savePdfAction", 0);
     c.exportCsv = MenuItem(program, "&CSV exportieren…", "exportCsvAction", 0);
     c.importCsv = MenuItem(program, "CSV &importieren…", "importCsvAction", 0);
     program->addSeparator();
     c.quit = MenuItem(program, "&Beenden", "quitAction", 1);
+    c.quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* help = window->menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("helpMenu"));
     c.info = MenuItem(help, "&Info", "infoAction", 2);

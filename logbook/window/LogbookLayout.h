@@ -19,10 +19,11 @@ class TripListView;
 
 // The controls of the logbook window, each with its object name and control number.
 struct LogbookControls {
+    QAction* print = nullptr;         // "&Drucken…", Ctrl+P: the print button's action
     QAction* savePdf = nullptr;       // "Als &PDF speichern…"
     QAction* exportCsv = nullptr;     // "&CSV exportieren…"
     QAction* importCsv = nullptr;     // "CSV &importieren…"
-    QAction* quit = nullptr;          // 1 "&Beenden"
+    QAction* quit = nullptr;          // 1 "&Beenden", Ctrl+Q
     QAction* info = nullptr;          // 2 "&Info"
     QAction* operatingHelp = nullptr; // 3 "&Bedienung"
 

@@ -75,6 +75,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
         SetButtons(true, true);
     }
 
+    connect(c_.print, &QAction::triggered, this, &WinFahrtenbuch::Print);
     connect(c_.savePdf, &QAction::triggered, this, &WinFahrtenbuch::SavePdf);
     connect(c_.exportCsv, &QAction::triggered, this, &WinFahrtenbuch::ExportCsv);
     connect(c_.importCsv, &QAction::triggered, this, &WinFahrtenbuch::ImportCsv);
@@ -88,7 +89,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     connect(c_.printButton, &QPushButton::clicked, this, &WinFahrtenbuch::Print);
     connect(c_.takeOverButton, &QPushButton::clicked, this, &WinFahrtenbuch::TakeOver);
     connect(c_.clearButton, &QPushButton::clicked, this, &WinFahrtenbuch::ClearEntry);
-    connect(c_.tripList, &TripListView::LeftDoubleClicked, this, &WinFahrtenbuch::TakeOutTrip);
+    connect(c_.tripList, &TripListView::TakeOutRequested, this, &WinFahrtenbuch::TakeOutTrip);
     connect(c_.entry.date, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptDateField);
     for (QLineEdit* field : {c_.entry.startKm, c_.entry.endKm, c_.entry.text1, c_.entry.text2}) {
         connect(field, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptOtherField);

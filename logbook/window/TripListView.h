@@ -4,6 +4,8 @@
 
 #include <QTreeWidget>
 
+class QAction;
+
 namespace kw {
 
 class DialogUnits;
@@ -26,11 +28,20 @@ public:
     static QStringList RowTexts(const TripListRow& row);
 
 signals:
-    // Only the left button's double-click takes a row out; others do nothing.
-    void LeftDoubleClicked();
+    // The selected row is to be taken out for changing: the left button's double-click, F2, or the
+    // list's menu. Other double-clicks and Enter do nothing.
+    void TakeOutRequested();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The list's menu at a point of the viewport, with its one command ready for Enter.
+    void ShowMenu(const QPoint& at);
+
+    QAction* changeTrip_ = nullptr; // "Fahrt ändern", F2
 };
 
 } // namespace kw

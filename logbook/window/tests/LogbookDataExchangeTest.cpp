@@ -50,9 +50,9 @@ TEST_F(LogbookDataExchangeTest, MenuOffersTheExchangeBeforeBeenden) {
     for (const QAction* action : Find<QMenu>("programMenu")->actions()) {
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
     }
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Als &PDF speichern…"), QStringLiteral("&CSV exportieren…"),
-                                  QStringLiteral("CSV &importieren…"), QStringLiteral("---"),
-                                  QStringLiteral("&Beenden")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Drucken…"), QStringLiteral("Als &PDF speichern…"),
+                                  QStringLiteral("&CSV exportieren…"), QStringLiteral("CSV &importieren…"),
+                                  QStringLiteral("---"), QStringLiteral("&Beenden")}));
 }
 
 TEST_F(LogbookDataExchangeTest, ExportWritesTheListedYearOfTheChosenVehicle) {

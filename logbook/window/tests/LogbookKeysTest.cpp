@@ -2,8 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QProgressDialog>
 #include <QTimer>
 #include <fstream>
@@ -125,6 +127,123 @@ TEST_F(LogbookKeysTest, EnterConfirmsTheNoticeAfterAnImportWithProgress) {
     EXPECT_TRUE(progressShown);
     EXPECT_TRUE(confirmedByEnter);
     EXPECT_EQ(FileList(1, 2014).rows.size(), 2000u);
+}
+
+// The ways to take a trip out besides the double-click: F2 and the list's menu, opened by the mouse, the
+// Menu key or Shift+F10. Each refuses as the double-click does.
+TEST_F(LogbookKeysTest, TripIsTakenOutWithF2OrTheListMenu) {
+    enum class Way { F2, RightClick, MenuKey, ShiftF10 };
+    enum class Situation { TripRow, GapRow, FieldsFilled };
+    const char* const wayNames[] = {"F2", "right click", "Menu key", "Shift+F10"};
+    const char* const situationNames[] = {"trip row", "gap row", "fields filled"};
+    int lastYear = 2000;
+    for (const Way way : {Way::F2, Way::RightClick, Way::MenuKey, Way::ShiftF10}) {
+        for (const Situation situation : {Situation::TripRow, Situation::GapRow, Situation::FieldsFilled}) {
+            SCOPED_TRACE(std::string(wayNames[static_cast<int>(way)]) + ", " +
+                         situationNames[static_cast<int>(situation)]);
+            // Each case in a year and a stretch of km of its own.
+            const int year = ++lastYear;
+            const int km = (year - 2000) * 10000;
+            NoticeTestSeam::Reset();
+            NoticeTestSeam::SetNextAnswers({});
+            Store(Trip(1, PackDate(2, 1, year), km + 1000, km + 1100, "Kunde A"));
+            Store(Trip(1, PackDate(7, 1, year), km + 1400, km + 1420, "Kunde C"));
+            OpenWindow(year);
+            if (situation == Situation::FieldsFilled) {
+                Type("text2Edit", QStringLiteral("Notiz"));
+            }
+            const int row = situation == Situation::GapRow ? 1 : 2;
+            TripListView* list = Find<TripListView>("tripList");
+            ClickRow(row);
+            ASSERT_EQ(list->SelectedRow(), row);
+            ASSERT_EQ(Focused(), 12);
+
+            QString offered;
+            if (way != Way::F2) {
+                QTimer::singleShot(0, [&] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    ASSERT_NE(menu, nullptr);
+                    ASSERT_EQ(menu->actions().size(), 1);
+                    const QAction* change = menu->actions().front();
+                    offered = change->text() + QStringLiteral("  ") + change->shortcut().toString();
+                    EXPECT_EQ(menu->activeAction(), change);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    if (menu->isVisible()) {
+                        ADD_FAILURE() << "Enter left the menu open";
+                        menu->close();
+                    }
+                });
+            }
+            const QPoint centre = list->visualItemRect(list->topLevelItem(row)).center();
+            switch (way) {
+            case Way::F2:
+                Press(Qt::Key_F2);
+                break;
+            case Way::RightClick: {
+                // The press selects; the platform then sends the menu event.
+                QTest::mouseClick(list->viewport(), Qt::RightButton, {}, centre);
+                QContextMenuEvent rightClick(QContextMenuEvent::Mouse, centre,
+                                             list->viewport()->mapToGlobal(centre));
+                QCoreApplication::sendEvent(list->viewport(), &rightClick);
+                break;
+            }
+            case Way::MenuKey: {
+                // What the platform sends to the focused control for the Menu key.
+                QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), list->mapToGlobal(QPoint()));
+                QCoreApplication::sendEvent(list, &menuKey);
+                break;
+            }
+            case Way::ShiftF10:
+                Press(Qt::Key_F10, Qt::ShiftModifier);
+                break;
+            }
+            // On the offscreen platform a closed menu leaves no window active.
+            Activate();
+            if (way != Way::F2) {
+                EXPECT_EQ(offered, QString::fromUtf8("Fahrt ändern  F2"));
+            }
+
+            const bool takenOut = situation == Situation::TripRow;
+            EXPECT_EQ(ListRows(), takenOut ? 1 : 3);
+            EXPECT_EQ(FileList(1, year).rows.size(), takenOut ? 1u : 3u);
+            EXPECT_EQ(Field("text1Edit")->text(), takenOut ? QStringLiteral("Kunde C") : QString());
+            EXPECT_EQ(Notices().size(), situation == Situation::FieldsFilled ? 1u : 0u);
+            if (situation != Situation::FieldsFilled) {
+                EXPECT_EQ(Focused(), 13);
+            }
+        }
+    }
+}
+
+// Enter in the list keeps its list meaning: it takes nothing out.
+TEST_F(LogbookKeysTest, EnterInTheListTakesNothingOut) {
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
+    OpenWindow();
+    ClickRow(0);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Focused(), 12);
+    EXPECT_EQ(ListRows(), 1);
+    EXPECT_TRUE(Field("text1Edit")->text().isEmpty());
+    EXPECT_TRUE(Notices().empty());
+}
+
+// Ctrl+P prints and Ctrl+Q ends, from wherever the keyboard is in the window; the menu shows both.
+TEST_F(LogbookKeysTest, CtrlPPrintsAndCtrlQEnds) {
+    int printed = 0;
+    companions_.printLogbook = [&](QWidget*, const TripList&, int, std::string_view, const JournalPrint&) {
+        ++printed;
+    };
+    WinFahrtenbuch& window = OpenWindow();
+    EXPECT_EQ(Find<QAction>("printAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    EXPECT_EQ(Find<QAction>("quitAction")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    for (const char* control : {"dateEdit", "text2Edit", "tripList", "yearSpin"}) {
+        Find<QWidget>(control)->setFocus(Qt::OtherFocusReason);
+        Press(Qt::Key_P, Qt::ControlModifier);
+    }
+    EXPECT_EQ(printed, 4);
+    EXPECT_TRUE(window.isVisible());
+    Press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
 }
 
 } // namespace
