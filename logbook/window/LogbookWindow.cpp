@@ -368,6 +368,7 @@ void WinFahrtenbuch::ShowList() {
 void WinFahrtenbuch::ShowSums() {
     c_.sumRow[0]->setText(Utf8(FormatWhole(list_.SumPrivate)));
     c_.sumRow[2]->setText(Utf8(FormatWhole(list_.SumBusiness)));
+    PlaceSumRow(c_, units_);
     c_.percentRow[0]->setText(Utf8(PercentPrivateText(list_)));
     c_.percentRow[2]->setText(Utf8(PercentBusinessText(list_)));
 }
