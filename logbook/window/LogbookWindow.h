@@ -92,6 +92,8 @@ private:
     void MarkCurrentVehicle();
     void SetButtons(bool takeOver, bool clear);
     void FocusDate();
+    // Selects the trip's row, or the last row when the list does not show it.
+    void SelectTrip(const TripRecord& trip);
     bool Save();
     void EndProgram();
     bool ShowMessage(const Notice& notice);

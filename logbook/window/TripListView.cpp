@@ -138,10 +138,13 @@ void TripListView::Show(const TripList& list) {
 }
 
 void TripListView::SelectLastRow() {
-    const int count = topLevelItemCount();
-    if (count > 0) {
-        setCurrentItem(topLevelItem(count - 1));
-        scrollToItem(currentItem());
+    SelectRow(topLevelItemCount() - 1);
+}
+
+void TripListView::SelectRow(int row) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) {
+        setCurrentItem(item);
+        scrollToItem(item);
     }
 }
 

@@ -21,6 +21,8 @@ public:
     void SetColumnWidths(const DialogUnits& units);
     void Show(const TripList& list);
     void SelectLastRow();
+    // Selects the row and scrolls it into sight.
+    void SelectRow(int row);
     // The index into the shown TripList of the selected row, -1 when none is selected.
     int SelectedRow() const;
 

@@ -9,6 +9,7 @@
 #include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/window/LogbookWindow.h"
 #include "logbook/window/TripListView.h"
+#include "runtime/window/Keyboard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -103,6 +104,8 @@ public:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
+    // The number of the control that has the keyboard.
+    static int Focused() { return ControlNumber(QApplication::focusWidget()); }
     QString Text(const char* name) const { return Find<QLabel>(name)->text(); }
     QLineEdit* Field(const char* name) const { return Find<QLineEdit>(name); }
 

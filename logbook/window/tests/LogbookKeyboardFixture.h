@@ -12,7 +12,6 @@ protected:
         LogbookFixture::SetUp();
         keyboard_.Install(qApp);
     }
-    static int Focused() { return ControlNumber(QApplication::focusWidget()); }
     // Where the keyboard's keys go: an open drop-down list takes them, as it does for the user.
     static QWidget* KeyReceiver() {
         if (QWidget* popup = QApplication::activePopupWidget()) {
