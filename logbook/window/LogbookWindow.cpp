@@ -98,6 +98,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
                                [this](QWidget*, QWidget* now) { FocusChanged(now); });
     c_.client->installEventFilter(this);
     c_.entry.date->installEventFilter(this);
+    c_.entry.startKm->installEventFilter(this);
 
     BindMoveOnKeys(c_, *new MoveOnKeys(this));
     if (Keyboard* keyboard = setup_.keyboard != nullptr ? setup_.keyboard : Keyboard::Of(qApp)) {
@@ -122,6 +123,7 @@ WinFahrtenbuch::~WinFahrtenbuch() {
     }
     c_.client->removeEventFilter(this);
     c_.entry.date->removeEventFilter(this);
+    c_.entry.startKm->removeEventFilter(this);
 }
 
 // --- events -------------------------------------------------------------------------------------
@@ -196,6 +198,13 @@ bool WinFahrtenbuch::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == c_.entry.date && event->type() == QEvent::FocusOut) {
         dateLeftBy_ = static_cast<QFocusEvent*>(event)->reason();
+    }
+    // Tab forward, and Enter, which moves on as Tab does, take the hint; typing replaces it.
+    if (watched == c_.entry.startKm && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            c_.entry.TakeStartKmHint();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -358,9 +367,9 @@ void WinFahrtenbuch::FillList() {
 void WinFahrtenbuch::ShowList() {
     c_.entry.listedYear = listedYear_;
     // The vehicle's trips changed, or the vehicle did: what they offer for the next trip, too.
-    TripSuggestions suggestions;
-    CollectTripSuggestions(file_, params_.CurrentVehicle, suggestions);
-    c_.entry.Offer(suggestions);
+    CollectTripSuggestions(file_, params_.CurrentVehicle, suggestions_);
+    c_.entry.Offer(suggestions_);
+    c_.entry.HintStartKm(suggestions_);
     c_.tripList->Show(list_);
     ShowSums();
 }

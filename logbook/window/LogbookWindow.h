@@ -3,6 +3,7 @@
 #include "logbook/core/Parameters.h"
 #include "logbook/core/TripList.h"
 #include "logbook/core/TripRecord.h"
+#include "logbook/core/TripSuggestions.h"
 #include "logbook/window/LogbookCompanions.h"
 #include "logbook/window/LogbookLayout.h"
 #include "runtime/window/DialogUnits.h"
@@ -107,6 +108,8 @@ private:
     LogbookControls c_;
     TripRecord entry_{};
     TripList list_;
+    // What the vehicle's stored trips offer for the next one.
+    TripSuggestions suggestions_;
     int listedYear_;
     // The trip as it was stored before TakeOutTrip took it into the entry fields, and the journal
     // entry of its take-out.

@@ -227,6 +227,49 @@ TEST_F(LogbookKeysTest, EnterInTheListTakesNothingOut) {
     EXPECT_TRUE(Notices().empty());
 }
 
+// The grey hint in the empty start km field is taken by Enter or Tab; typing replaces it. With a date
+// typed, it is the end km of the trip the new one must follow.
+TEST_F(LogbookKeysTest, StartKmHintIsTakenByEnterOrTab) {
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
+    Store(Trip(1, PackDate(10, 1, 2014), 1500, 1600, "Kunde B"));
+    Store(Trip(1, PackDate(10, 1, 2014), 1650, 1700, "Kunde C"));
+    Store(Trip(2, PackDate(11, 1, 2014), 9000, 9900, "Anderer Wagen"));
+    const struct {
+        const char* date; // typed before, or empty
+        const char* typed;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* hint;
+        const char* taken; // the field afterwards
+        int focused;
+    } cases[] = {
+        {"", "", Qt::Key_Return, Qt::NoModifier, "1700", "1700", 15},
+        {"", "", Qt::Key_Tab, Qt::NoModifier, "1700", "1700", 15},
+        {"", "", Qt::Key_Up, Qt::NoModifier, "1700", "", 13},
+        {"", "", Qt::Key_Backtab, Qt::ShiftModifier, "1700", "", 13},
+        {"", "12", Qt::Key_Return, Qt::NoModifier, "1700", "12", 15},
+        {"5.1.2014", "", Qt::Key_Return, Qt::NoModifier, "1100", "1100", 15},
+        {"10.1.2014", "", Qt::Key_Tab, Qt::NoModifier, "1700", "1700", 15},
+        {"3.1.2014", "", Qt::Key_Return, Qt::NoModifier, "1100", "1100", 15},
+        {"1.1.2014", "", Qt::Key_Return, Qt::NoModifier, "", "", 15},
+        {"1.1.2015", "", Qt::Key_Return, Qt::NoModifier, "1700", "1700", 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.typed + " key " + std::to_string(c.key));
+        OpenWindow();
+        if (*c.date != '\0') {
+            Type("dateEdit", QString::fromLatin1(c.date));
+        }
+        QLineEdit* startKm = Field("startKmEdit");
+        startKm->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(startKm->placeholderText(), QString::fromLatin1(c.hint));
+        Keys(QString::fromLatin1(c.typed));
+        Press(c.key, c.modifiers);
+        EXPECT_EQ(startKm->text(), QString::fromLatin1(c.taken));
+        EXPECT_EQ(Focused(), c.focused);
+    }
+}
+
 // Ctrl+P prints and Ctrl+Q ends, from wherever the keyboard is in the window; the menu shows both.
 TEST_F(LogbookKeysTest, CtrlPPrintsAndCtrlQEnds) {
     int printed = 0;
