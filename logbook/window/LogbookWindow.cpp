@@ -336,18 +336,23 @@ void WinFahrtenbuch::ArrangeBottomRow() {
     c_.tripList->resize(c_.tripList->width(), units_.YToPixels(h - 82));
 }
 
+std::string WinFahrtenbuch::VehicleName(int vehicle) const {
+    std::string name(params_.VehicleName[static_cast<std::size_t>(vehicle - 1)].data(), 15);
+    // Blank-padded as stored; a name never filled holds zero bytes, which count as blanks too.
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    const std::string_view trimmed = TrimTrailingBlanks(name);
+    return IsBlank(trimmed) ? std::string() : Cp1252ToUtf8(trimmed);
+}
+
 void WinFahrtenbuch::RefreshVehicleCaptions() {
     for (int n = 1; n <= 4; ++n) {
-        std::string name(params_.VehicleName[static_cast<std::size_t>(n - 1)].data(), 15);
-        // Blank-padded as stored; a name never filled holds zero bytes, which count as blanks too.
-        std::replace(name.begin(), name.end(), '\0', ' ');
-        const std::string_view trimmed = TrimTrailingBlanks(name);
+        const std::string name = VehicleName(n);
         QString caption = QStringLiteral("&") + QString::number(n);
-        if (IsBlank(trimmed)) {
+        if (name.empty()) {
             caption += QStringLiteral(". Auto");
         } else {
             // A "&" of the name is shown as itself, not taken as a shortcut.
-            QString shown = Utf8(Cp1252ToUtf8(trimmed));
+            QString shown = Utf8(name);
             shown.replace(QStringLiteral("&"), QStringLiteral("&&"));
             caption += QStringLiteral(" - ") + shown;
         }

@@ -81,7 +81,10 @@ private:
     void ImportCsv();
     TripImportResult ImportWithProgress(const std::string& path);
     bool EntryAllowsExchange();
-    std::string ChooseExchangeFile(bool save, const char* title, const char* extension, const char* filter);
+    std::string ChooseExchangeFile(bool save, const std::string& title, const char* extension,
+                                   const char* filter);
+    // The vehicle's name as UTF-8 without trailing blanks; empty when it has none.
+    std::string VehicleName(int vehicle) const;
     void TakeOver();
     void AcceptDateField();
     void AcceptOtherField();
@@ -116,6 +119,8 @@ private:
     std::optional<TripRecord> takenOut_;
     std::int64_t takeOut_ = 0;
     QPointer<QWidget> helpThread_;
+    // The folder of the file last chosen for an export or import in this run; empty before.
+    QString exchangeFolder_;
     QMetaObject::Connection focusConnection_;
     // How the focus last left the date field.
     Qt::FocusReason dateLeftBy_ = Qt::OtherFocusReason;

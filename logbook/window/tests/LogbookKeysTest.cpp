@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -73,6 +74,10 @@ TEST_F(LogbookKeysTest, EnterInTheFileDialogSavesTheFile) {
     const QString path = dir_.filePath(QStringLiteral("liste.csv"));
     bool closedByEnter = false;
     WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+        // Not where the program runs: at home, with the name it suggests.
+        EXPECT_EQ(dialog.directory().absolutePath(), QDir::homePath());
+        EXPECT_EQ(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text(),
+                  QStringLiteral("Fahrtenbuch 2014.csv"));
         QTest::keyClicks(QApplication::focusWidget(), path);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         closedByEnter = !dialog.isVisible();
