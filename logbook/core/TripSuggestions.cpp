@@ -5,6 +5,7 @@
 #include "logbook/core/TripFile.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <unordered_map>
 
@@ -59,6 +60,7 @@ int CollectTripSuggestions(TripFile& file, std::int16_t vehicle, TripSuggestions
     TextTally text1;
     TextTally text2;
     std::int32_t highestEndKm = 0;
+    suggestions.endKmByDate.clear();
     int error = 0;
     // Trips are dated in the entry years only; the key on the date reads them year by year.
     for (int year = kFirstEntryYear; year <= kLastEntryYear && error == 0; ++year) {
@@ -66,12 +68,21 @@ int CollectTripSuggestions(TripFile& file, std::int16_t vehicle, TripSuggestions
             text1.Count(TrimmedFixed(trip.TEXT1), trip.DATUM);
             text2.Count(TrimmedFixed(trip.TEXT2), trip.DATUM);
             highestEndKm = std::max(highestEndKm, trip.ENDKM);
+            suggestions.endKmByDate.emplace_back(trip.DATUM, trip.ENDKM);
         });
     }
     suggestions.text1 = text1.Ranked();
     suggestions.text2 = text2.Ranked();
     suggestions.highestEndKm = highestEndKm;
     return error;
+}
+
+std::int32_t EndKmBefore(const TripSuggestions& suggestions, std::uint32_t date) {
+    const auto& trips = suggestions.endKmByDate;
+    // The first trip dated after the date; the one before it is the last on or before it.
+    const auto after = std::upper_bound(trips.begin(), trips.end(), date,
+                                        [](std::uint32_t day, const auto& trip) { return day < trip.first; });
+    return after == trips.begin() ? 0 : std::prev(after)->second;
 }
 
 } // namespace kw

@@ -188,7 +188,7 @@ bool ShowNotice(const QString& a, const QString& b, const QString& c, const QStr
                 bool question, QWidget* parent) {
     QPointer<NoticeWindow> window = new NoticeWindow(a, b, c, d, middle, question, parent);
     // Before the notice is shown the caller's window is still the current one: it loses its alerted
-    // keys, and Enter in the notice presses "OK" rather than moving on.
+    // keys, and no substitution keeps Enter from pressing "OK".
     QWidget* caller = parent != nullptr ? parent->window() : QApplication::activeWindow();
     if (Keyboard* keyboard = Keyboard::Of(qApp))
         keyboard->ResetKeys(caller);
@@ -202,7 +202,7 @@ bool ShowNotice(const QString& a, const QString& b, const QString& c, const QStr
     }
 
     if (Keyboard* keyboard = Keyboard::Of(qApp))
-        keyboard->SetEntryKeys(window.data(), 2, true);
+        keyboard->SetEntryKeys(window.data());
     delete window.data();
     return answer;
 }

@@ -101,7 +101,19 @@ void EntryFields::Read(TripRecord& entry) const {
 void EntryFields::Offer(const TripSuggestions& suggestions) const {
     OfferTexts(text1, suggestions.text1);
     OfferTexts(text2, suggestions.text2);
-    startKm->setPlaceholderText(ShownKm(suggestions.highestEndKm));
+}
+
+void EntryFields::HintStartKm(const TripSuggestions& suggestions) const {
+    TripRecord typed{};
+    ReadDate(typed);
+    startKm->setPlaceholderText(
+        ShownKm(typed.DATUM != 0 ? EndKmBefore(suggestions, typed.DATUM) : suggestions.highestEndKm));
+}
+
+void EntryFields::TakeStartKmHint() const {
+    if (startKm->text().isEmpty() && !startKm->placeholderText().isEmpty()) {
+        startKm->setText(startKm->placeholderText());
+    }
 }
 
 void EntryFields::Show(const TripRecord& entry) const {

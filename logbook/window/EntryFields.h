@@ -36,9 +36,13 @@ struct EntryFields {
     void Read(TripRecord& entry) const;
     void ReadDate(TripRecord& entry) const;
     void Show(const TripRecord& entry) const;
-    // Completion of the two texts from the vehicle's stored ones, and its highest end km as a mere
-    // hint in the empty start km field.
+    // Completion of the two texts from the vehicle's stored ones.
     void Offer(const TripSuggestions& suggestions) const;
+    // A start km as a grey hint in the empty start km field (none for 0): the end km of the trip before
+    // the typed date, else the vehicle's highest. Enter or Tab take it into the field.
+    void HintStartKm(const TripSuggestions& suggestions) const;
+    // Takes the hint into the field when the field is empty.
+    void TakeStartKmHint() const;
 };
 
 } // namespace kw

@@ -28,9 +28,10 @@ struct LogbookCompanions {
     std::function<void(QWidget* logbook, const TripList& list, int year, std::string_view name,
                        const JournalPrint& journal)>
         printLogbook;
-    // The file of an export (save) or an import: its path, empty when the user cancels.
-    std::function<std::string(QWidget* logbook, bool save, const std::string& title,
-                              const std::string& suggestedName, const std::string& filter)>
+    // The file of an export (save) or an import: its path, empty when the user cancels. `start` is the
+    // suggested file of an export, with its folder, or the folder an import starts in.
+    std::function<std::string(QWidget* logbook, bool save, const std::string& title, const std::string& start,
+                              const std::string& filter)>
         chooseFile;
 };
 

@@ -11,10 +11,13 @@
 #include "logbook/print/PrintLogbook.h"
 #include "logbook/window/LogbookWindow.h"
 #include "runtime/window/UserEvents.h"
+#include "runtime/window/UserFolders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QProgressDialog>
 #include <QString>
 #include <algorithm>
@@ -30,13 +33,28 @@ constexpr int kEventIntervalMs = 40;
 } // namespace
 
 std::string ChooseFileWithDialog(QWidget* parent, bool save, const std::string& title,
-                                 const std::string& suggestedName, const std::string& filter) {
+                                 const std::string& start, const std::string& filter) {
     const QString caption = QString::fromStdString(title);
     const QString filters = QString::fromStdString(filter);
-    const QString path =
-        save ? QFileDialog::getSaveFileName(parent, caption, QString::fromStdString(suggestedName), filters)
-             : QFileDialog::getOpenFileName(parent, caption, QString(), filters);
+    const QString from = QString::fromStdString(start);
+    const QString path = save ? QFileDialog::getSaveFileName(parent, caption, from, filters)
+                              : QFileDialog::getOpenFileName(parent, caption, from, filters);
     return path.toStdString();
+}
+
+std::string FileNamePart(std::string_view name) {
+    std::string part(name);
+    for (char& c : part) {
+        if (static_cast<unsigned char>(c) < 0x20 ||
+            std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+            c = '-';
+        }
+    }
+    // Windows drops dots and blanks at the end of a file name.
+    while (!part.empty() && (part.back() == '.' || part.back() == ' ')) {
+        part.pop_back();
+    }
+    return part;
 }
 
 bool WinFahrtenbuch::EntryAllowsExchange() {
@@ -50,13 +68,23 @@ bool WinFahrtenbuch::EntryAllowsExchange() {
     return false;
 }
 
-std::string WinFahrtenbuch::ChooseExchangeFile(bool save, const char* title, const char* extension,
+std::string WinFahrtenbuch::ChooseExchangeFile(bool save, const std::string& title, const char* extension,
                                                const char* filter) {
     if (!setup_.companions.chooseFile) {
         return {};
     }
-    const std::string suggested = "Fahrtenbuch " + std::to_string(listedYear_) + extension;
-    return setup_.companions.chooseFile(this, save, title, suggested, filter);
+    // The documents first, then wherever the user went last; never the folder the program runs in.
+    const QString folder = exchangeFolder_.isEmpty() ? DocumentsFolder() : exchangeFolder_;
+    std::string name = "Fahrtenbuch " + std::to_string(listedYear_);
+    if (const std::string vehicle = FileNamePart(VehicleName(params_.CurrentVehicle)); !vehicle.empty()) {
+        name += ' ' + vehicle;
+    }
+    const QString start = save ? QDir(folder).filePath(QString::fromStdString(name + extension)) : folder;
+    const std::string path = setup_.companions.chooseFile(this, save, title, start.toStdString(), filter);
+    if (!path.empty()) {
+        exchangeFolder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
+    }
+    return path;
 }
 
 JournalPrint WinFahrtenbuch::CheckedJournalPrint() {
@@ -131,7 +159,10 @@ void WinFahrtenbuch::ImportCsv() {
     if (!EntryAllowsExchange()) {
         return;
     }
-    const std::string path = ChooseExchangeFile(false, "CSV importieren", ".csv", kCsvFilter);
+    // The caption names the vehicle that receives the trips.
+    const std::string name = VehicleName(params_.CurrentVehicle);
+    const std::string receiver = name.empty() ? std::to_string(params_.CurrentVehicle) + ". Auto" : name;
+    const std::string path = ChooseExchangeFile(false, "CSV importieren für " + receiver, ".csv", kCsvFilter);
     if (path.empty()) {
         FocusDate();
         return;

@@ -11,6 +11,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
@@ -21,6 +23,7 @@ void WinFahrtenbuch::AcceptDateField() {
     // Only Enter or Tab accept an empty field; leaving it otherwise, for the list say, accepts nothing.
     const bool accepting = c_.entry.date->hasFocus() || dateLeftBy_ == Qt::TabFocusReason;
     dateLeftBy_ = Qt::OtherFocusReason;
+    c_.entry.HintStartKm(suggestions_);
     if (!accepting && c_.entry.date->text().trimmed().isEmpty()) {
         return;
     }
@@ -28,6 +31,7 @@ void WinFahrtenbuch::AcceptDateField() {
     const DateAcceptance acceptance = AcceptDate(entry_);
     if (!acceptance.accepted) {
         c_.entry.date->clear();
+        c_.entry.HintStartKm(suggestions_);
         // Not while the focus is still leaving the field.
         QTimer::singleShot(0, this, &WinFahrtenbuch::FocusDate);
         return;
@@ -47,15 +51,23 @@ void WinFahrtenbuch::AcceptOtherField() {
 void WinFahrtenbuch::TakeOver() {
     c_.entry.Read(entry_);
     entry_.AUTONR = params_.CurrentVehicle;
+    const TripRecord trip = entry_;
     const TakeOverResult result =
         TakeOverTrip(file_, params_.CurrentVehicle, listedYear_, entry_, list_, takenOut_ ? takeOut_ : 0);
+    if (result.stored && DateYear(trip.DATUM) != listedYear_) {
+        // The list goes where the trip went, so that it stays in sight.
+        listedYear_ = DateYear(trip.DATUM);
+        const QSignalBlocker blocker(c_.yearSpin);
+        c_.yearSpin->setValue(listedYear_);
+        FillList();
+    }
     if (result.stored || result.error != 0) {
         ShowList();
     }
     if (result.stored) {
         takenOut_.reset();
         c_.entry.Show(entry_);
-        c_.tripList->SelectLastRow();
+        SelectTrip(trip);
         update();
     }
     SetButtons(result.buttons.takeOver, result.buttons.clear);
@@ -127,6 +139,18 @@ void WinFahrtenbuch::TakeOutTrip() {
         }
     }
     FocusDate();
+}
+
+void WinFahrtenbuch::SelectTrip(const TripRecord& trip) {
+    const auto found = std::find_if(list_.rows.begin(), list_.rows.end(), [&trip](const TripListRow& row) {
+        return !IsGapRow(row) && row.DATUM == trip.DATUM && row.STARTKM == trip.STARTKM &&
+               row.ENDKM == trip.ENDKM;
+    });
+    if (found == list_.rows.end()) {
+        c_.tripList->SelectLastRow();
+        return;
+    }
+    c_.tripList->SelectRow(static_cast<int>(found - list_.rows.begin()));
 }
 
 bool WinFahrtenbuch::MayDiscardEntry() {

@@ -3,6 +3,7 @@
 #include "logbook/window/TripListView.h"
 #include "runtime/window/DialogUnits.h"
 #include "runtime/window/Keyboard.h"
+#include "runtime/window/MoveOnKeys.h"
 
 #include <QAction>
 #include <QFrame>
@@ -13,11 +14,19 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kw {
 namespace {
 
 constexpr int kFirstYear = 1980;
+// The bottom row's places: private sum, its "km", business sum, its "km".
+constexpr int kSumPrivateX = 307;
+constexpr int kSumPrivateUnitX = 337;
+constexpr int kSumBusinessX = 340;
+constexpr int kSumBusinessUnitX = 370;
+const QString kSumSample = QStringLiteral("999999");
+const QString kKm = QStringLiteral("km");
 constexpr int kLastYear = 2999;
 const QColor kToolBarYellow(224, 224, 192);
 
@@ -88,11 +97,14 @@ QPushButton* IconButton(QWidget* parent, const DialogUnits& units, const char* n
 void BuildMenu(QMainWindow* window, LogbookControls& c) {
     QMenu* program = window->menuBar()->addMenu(QStringLiteral("&Kilometer-Wart"));
     program->setObjectName(QStringLiteral("programMenu"));
+    c.print = MenuItem(program, "&Drucken…", "printAction", 0);
+    c.print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     c.savePdf = MenuItem(program, "Als &PDF speichern…", "savePdfAction", 0);
     c.exportCsv = MenuItem(program, "&CSV exportieren…", "exportCsvAction", 0);
     c.importCsv = MenuItem(program, "CSV &importieren…", "importCsvAction", 0);
     program->addSeparator();
     c.quit = MenuItem(program, "&Beenden", "quitAction", 1);
+    c.quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* help = window->menuBar()->addMenu(QStringLiteral("&Hilfe"));
     help->setObjectName(QStringLiteral("helpMenu"));
     c.info = MenuItem(help, "&Info", "infoAction", 2);
@@ -168,16 +180,13 @@ void BuildClient(LogbookControls& c, const DialogUnits& units) {
     PlaceInUnits(c.tripList, units, 5, 38, 375, kLogbookHeight - 82);
     c.tripList->SetColumnWidths(units);
 
-    const QString number = QStringLiteral("999999");
     const QString share = QStringLiteral("100,00");
     const Qt::Alignment right = Qt::AlignRight;
     const Qt::Alignment left = Qt::AlignLeft;
-    c.sumRow = {BottomText(client, units, "sumPrivate", 18, 307, number, right),
-                BottomText(client, units, "sumPrivateUnit", 19, 337, QStringLiteral("km"), left,
-                           QStringLiteral("km")),
-                BottomText(client, units, "sumBusiness", 20, 340, number, right),
-                BottomText(client, units, "sumBusinessUnit", 21, 370, QStringLiteral("km"), left,
-                           QStringLiteral("km"))};
+    c.sumRow = {BottomText(client, units, "sumPrivate", 18, kSumPrivateX, kSumSample, right),
+                BottomText(client, units, "sumPrivateUnit", 19, kSumPrivateUnitX, kKm, left, kKm),
+                BottomText(client, units, "sumBusiness", 20, kSumBusinessX, kSumSample, right),
+                BottomText(client, units, "sumBusinessUnit", 21, kSumBusinessUnitX, kKm, left, kKm)};
     c.percentRow = {BottomText(client, units, "percentPrivate", 22, 310, share, right),
                     BottomText(client, units, "percentPrivateSign", 23, 337, QStringLiteral("%"), left,
                                QStringLiteral("%")),
@@ -224,6 +233,61 @@ LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& uni
         QWidget::setTabOrder(order[i - 1], order[i]);
     }
     return c;
+}
+
+void PlaceSumRow(const LogbookControls& c, const DialogUnits& units) {
+    QLabel* const privateSum = c.sumRow[0];
+    QLabel* const privateKm = c.sumRow[1];
+    QLabel* const businessSum = c.sumRow[2];
+    const QFontMetrics metrics(privateSum->font());
+    const auto px = [&units](int x) { return units.XToPixels(x); };
+    const int numberWidth = px(TextWidth(units, privateSum->font(), kSumSample));
+    const int kmWidth = px(TextWidth(units, privateKm->font(), kKm));
+    const int kmText = metrics.horizontalAdvance(kKm);
+    // About a blank between a sum and the "km" before it.
+    const int gap = px(2);
+    const auto place = [](QLabel* label, int left, int right) {
+        label->setGeometry(left, label->y(), right - left, label->height());
+    };
+
+    // The business sum ends where the layout ends it; its text grows to the left.
+    const int businessRight = px(kSumBusinessX) + numberWidth;
+    const int businessText = metrics.horizontalAdvance(businessSum->text());
+    const int businessTextLeft = businessRight - businessText;
+    int kmX = px(kSumPrivateUnitX);
+    const bool moved = kmX + kmText + gap > businessTextLeft;
+    if (moved) {
+        // Boxes as wide as their texts, so that neither reaches into the other.
+        kmX = businessTextLeft - gap - kmText;
+        place(businessSum, businessTextLeft - 1, businessRight);
+        place(privateKm, kmX, kmX + kmText + 1);
+    } else {
+        place(businessSum, std::min(px(kSumBusinessX), businessTextLeft - 2), businessRight);
+        place(privateKm, kmX, kmX + kmWidth);
+    }
+    // The private sum keeps its distance to its "km".
+    const int privateRight = kmX - (px(kSumPrivateUnitX) - px(kSumPrivateX) - numberWidth);
+    const int privateText = metrics.horizontalAdvance(privateSum->text()) + 2;
+    place(privateSum, privateRight - std::max(numberWidth, privateText), privateRight);
+}
+
+void BindMoveOnKeys(const LogbookControls& c, MoveOnKeys& keys) {
+    const EntryFields& e = c.entry;
+    for (QWidget* control : {static_cast<QWidget*>(c.yearSpin), static_cast<QWidget*>(c.printButton),
+                             static_cast<QWidget*>(c.takeOverButton)}) {
+        keys.UpMovesBack(control);
+    }
+    for (QPushButton* button : c.vehicleButtons) {
+        keys.UpMovesBack(button);
+    }
+    for (QWidget* control : {static_cast<QWidget*>(c.clearButton), static_cast<QWidget*>(e.date),
+                             static_cast<QWidget*>(e.startKm), static_cast<QWidget*>(e.endKm),
+                             static_cast<QWidget*>(e.text1), static_cast<QWidget*>(e.text2)}) {
+        keys.UpMovesBack(control);
+        keys.EnterMovesOn(control);
+    }
+    keys.CompletionListMovesOn(e.text1);
+    keys.CompletionListMovesOn(e.text2);
 }
 
 } // namespace kw

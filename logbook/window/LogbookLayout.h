@@ -14,14 +14,16 @@ class QWidget;
 namespace kw {
 
 class DialogUnits;
+class MoveOnKeys;
 class TripListView;
 
 // The controls of the logbook window, each with its object name and control number.
 struct LogbookControls {
+    QAction* print = nullptr;         // "&Drucken…", Ctrl+P: the print button's action
     QAction* savePdf = nullptr;       // "Als &PDF speichern…"
     QAction* exportCsv = nullptr;     // "&CSV exportieren…"
     QAction* importCsv = nullptr;     // "CSV &importieren…"
-    QAction* quit = nullptr;          // 1 "&Beenden"
+    QAction* quit = nullptr;          // 1 "&Beenden", Ctrl+Q
     QAction* info = nullptr;          // 2 "&Info"
     QAction* operatingHelp = nullptr; // 3 "&Bedienung"
 
@@ -46,5 +48,14 @@ constexpr int kToolBarHeight = 27;
 
 // Builds the menu, the tool bar and the client area of the window in dialog units of its font.
 LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& units);
+
+// Places the kilometre sums and their "km" at the layout's places while the sums fit there (four
+// digits always do); a wider sum moves what stands left of it just as far as it needs, so that the
+// sums never run into each other or into their "km". Call after setting the texts.
+void PlaceSumRow(const LogbookControls& c, const DialogUnits& units);
+
+// Up moves back on every control but the list, which keeps its arrows; Enter moves on in the entry
+// fields, their completion lists and on the clear button, and presses the other buttons.
+void BindMoveOnKeys(const LogbookControls& c, MoveOnKeys& keys);
 
 } // namespace kw

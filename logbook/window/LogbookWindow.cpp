@@ -8,6 +8,7 @@
 #include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/window/TripListView.h"
 #include "runtime/window/Keyboard.h"
+#include "runtime/window/MoveOnKeys.h"
 #include "runtime/window/UserEvents.h"
 
 #include <QAction>
@@ -74,6 +75,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
         SetButtons(true, true);
     }
 
+    connect(c_.print, &QAction::triggered, this, &WinFahrtenbuch::Print);
     connect(c_.savePdf, &QAction::triggered, this, &WinFahrtenbuch::SavePdf);
     connect(c_.exportCsv, &QAction::triggered, this, &WinFahrtenbuch::ExportCsv);
     connect(c_.importCsv, &QAction::triggered, this, &WinFahrtenbuch::ImportCsv);
@@ -87,7 +89,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     connect(c_.printButton, &QPushButton::clicked, this, &WinFahrtenbuch::Print);
     connect(c_.takeOverButton, &QPushButton::clicked, this, &WinFahrtenbuch::TakeOver);
     connect(c_.clearButton, &QPushButton::clicked, this, &WinFahrtenbuch::ClearEntry);
-    connect(c_.tripList, &TripListView::LeftDoubleClicked, this, &WinFahrtenbuch::TakeOutTrip);
+    connect(c_.tripList, &TripListView::TakeOutRequested, this, &WinFahrtenbuch::TakeOutTrip);
     connect(c_.entry.date, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptDateField);
     for (QLineEdit* field : {c_.entry.startKm, c_.entry.endKm, c_.entry.text1, c_.entry.text2}) {
         connect(field, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptOtherField);
@@ -96,10 +98,12 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
                                [this](QWidget*, QWidget* now) { FocusChanged(now); });
     c_.client->installEventFilter(this);
     c_.entry.date->installEventFilter(this);
+    c_.entry.startKm->installEventFilter(this);
 
+    BindMoveOnKeys(c_, *new MoveOnKeys(this));
     if (Keyboard* keyboard = setup_.keyboard != nullptr ? setup_.keyboard : Keyboard::Of(qApp)) {
         setup_.keyboard = keyboard;
-        keyboard->SetEntryKeys(this, 3, true);
+        keyboard->SetEntryKeys(this);
     }
 
     const QSize client = units_.ToPixels(QSize(kLogbookWidth, kLogbookHeight));
@@ -119,6 +123,7 @@ WinFahrtenbuch::~WinFahrtenbuch() {
     }
     c_.client->removeEventFilter(this);
     c_.entry.date->removeEventFilter(this);
+    c_.entry.startKm->removeEventFilter(this);
 }
 
 // --- events -------------------------------------------------------------------------------------
@@ -194,6 +199,13 @@ bool WinFahrtenbuch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == c_.entry.date && event->type() == QEvent::FocusOut) {
         dateLeftBy_ = static_cast<QFocusEvent*>(event)->reason();
     }
+    // Tab forward, and Enter, which moves on as Tab does, take the hint; typing replaces it.
+    if (watched == c_.entry.startKm && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            c_.entry.TakeStartKmHint();
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -219,10 +231,10 @@ void WinFahrtenbuch::FocusChanged(QWidget* now) {
         return;
     }
     if (now == c_.tripList || c_.tripList->isAncestorOf(now)) {
-        // Enter and the arrows keep their meaning in the list.
+        // F2 takes a trip out there.
         setup_.keyboard->ResetKeys(this);
     } else {
-        setup_.keyboard->SetEntryKeys(this, 10, false, ControlNumber(now));
+        setup_.keyboard->SetEntryKeys(this);
     }
 }
 
@@ -323,18 +335,23 @@ void WinFahrtenbuch::ArrangeBottomRow() {
     c_.tripList->resize(c_.tripList->width(), units_.YToPixels(h - 82));
 }
 
+std::string WinFahrtenbuch::VehicleName(int vehicle) const {
+    std::string name(params_.VehicleName[static_cast<std::size_t>(vehicle - 1)].data(), 15);
+    // Blank-padded as stored; a name never filled holds zero bytes, which count as blanks too.
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    const std::string_view trimmed = TrimTrailingBlanks(name);
+    return IsBlank(trimmed) ? std::string() : Cp1252ToUtf8(trimmed);
+}
+
 void WinFahrtenbuch::RefreshVehicleCaptions() {
     for (int n = 1; n <= 4; ++n) {
-        std::string name(params_.VehicleName[static_cast<std::size_t>(n - 1)].data(), 15);
-        // Blank-padded as stored; a name never filled holds zero bytes, which count as blanks too.
-        std::replace(name.begin(), name.end(), '\0', ' ');
-        const std::string_view trimmed = TrimTrailingBlanks(name);
+        const std::string name = VehicleName(n);
         QString caption = QStringLiteral("&") + QString::number(n);
-        if (IsBlank(trimmed)) {
+        if (name.empty()) {
             caption += QStringLiteral(". Auto");
         } else {
             // A "&" of the name is shown as itself, not taken as a shortcut.
-            QString shown = Utf8(Cp1252ToUtf8(trimmed));
+            QString shown = Utf8(name);
             shown.replace(QStringLiteral("&"), QStringLiteral("&&"));
             caption += QStringLiteral(" - ") + shown;
         }
@@ -354,9 +371,9 @@ void WinFahrtenbuch::FillList() {
 void WinFahrtenbuch::ShowList() {
     c_.entry.listedYear = listedYear_;
     // The vehicle's trips changed, or the vehicle did: what they offer for the next trip, too.
-    TripSuggestions suggestions;
-    CollectTripSuggestions(file_, params_.CurrentVehicle, suggestions);
-    c_.entry.Offer(suggestions);
+    CollectTripSuggestions(file_, params_.CurrentVehicle, suggestions_);
+    c_.entry.Offer(suggestions_);
+    c_.entry.HintStartKm(suggestions_);
     c_.tripList->Show(list_);
     ShowSums();
 }
@@ -364,6 +381,7 @@ void WinFahrtenbuch::ShowList() {
 void WinFahrtenbuch::ShowSums() {
     c_.sumRow[0]->setText(Utf8(FormatWhole(list_.SumPrivate)));
     c_.sumRow[2]->setText(Utf8(FormatWhole(list_.SumBusiness)));
+    PlaceSumRow(c_, units_);
     c_.percentRow[0]->setText(Utf8(PercentPrivateText(list_)));
     c_.percentRow[2]->setText(Utf8(PercentBusinessText(list_)));
 }

@@ -3,6 +3,7 @@
 #include "logbook/core/Parameters.h"
 #include "logbook/core/TripList.h"
 #include "logbook/core/TripRecord.h"
+#include "logbook/core/TripSuggestions.h"
 #include "logbook/window/LogbookCompanions.h"
 #include "logbook/window/LogbookLayout.h"
 #include "runtime/window/DialogUnits.h"
@@ -80,7 +81,10 @@ private:
     void ImportCsv();
     TripImportResult ImportWithProgress(const std::string& path);
     bool EntryAllowsExchange();
-    std::string ChooseExchangeFile(bool save, const char* title, const char* extension, const char* filter);
+    std::string ChooseExchangeFile(bool save, const std::string& title, const char* extension,
+                                   const char* filter);
+    // The vehicle's name as UTF-8 without trailing blanks; empty when it has none.
+    std::string VehicleName(int vehicle) const;
     void TakeOver();
     void AcceptDateField();
     void AcceptOtherField();
@@ -92,6 +96,8 @@ private:
     void MarkCurrentVehicle();
     void SetButtons(bool takeOver, bool clear);
     void FocusDate();
+    // Selects the trip's row, or the last row when the list does not show it.
+    void SelectTrip(const TripRecord& trip);
     bool Save();
     void EndProgram();
     bool ShowMessage(const Notice& notice);
@@ -107,12 +113,16 @@ private:
     LogbookControls c_;
     TripRecord entry_{};
     TripList list_;
+    // What the vehicle's stored trips offer for the next one.
+    TripSuggestions suggestions_;
     int listedYear_;
     // The trip as it was stored before TakeOutTrip took it into the entry fields, and the journal
     // entry of its take-out.
     std::optional<TripRecord> takenOut_;
     std::int64_t takeOut_ = 0;
     QPointer<QWidget> helpThread_;
+    // The folder of the file last chosen for an export or import in this run; empty before.
+    QString exchangeFolder_;
     QMetaObject::Connection focusConnection_;
     // How the focus last left the date field.
     Qt::FocusReason dateLeftBy_ = Qt::OtherFocusReason;

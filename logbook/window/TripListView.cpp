@@ -5,7 +5,11 @@
 #include "logbook/core/Numbers.h"
 #include "runtime/window/DialogUnits.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -77,6 +81,17 @@ TripListView::TripListView(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setItemDelegate(new ColumnLineDelegate(this));
+
+    changeTrip_ = new QAction(QString::fromUtf8("Fahrt ändern"), this);
+    changeTrip_->setObjectName(QStringLiteral("changeTripAction"));
+    changeTrip_->setShortcut(QKeySequence(Qt::Key_F2));
+    changeTrip_->setShortcutContext(Qt::WidgetShortcut);
+    addAction(changeTrip_);
+    connect(changeTrip_, &QAction::triggered, this, [this] {
+        if (SelectedRow() >= 0) {
+            emit TakeOutRequested();
+        }
+    });
 }
 
 void TripListView::SetColumnWidths(const DialogUnits& units) {
@@ -123,10 +138,13 @@ void TripListView::Show(const TripList& list) {
 }
 
 void TripListView::SelectLastRow() {
-    const int count = topLevelItemCount();
-    if (count > 0) {
-        setCurrentItem(topLevelItem(count - 1));
-        scrollToItem(currentItem());
+    SelectRow(topLevelItemCount() - 1);
+}
+
+void TripListView::SelectRow(int row) {
+    if (QTreeWidgetItem* item = topLevelItem(row)) {
+        setCurrentItem(item);
+        scrollToItem(item);
     }
 }
 
@@ -138,8 +156,45 @@ int TripListView::SelectedRow() const {
 void TripListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr) {
-        emit LeftDoubleClicked();
+        emit TakeOutRequested();
     }
+}
+
+void TripListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QPoint at = viewport()->mapFrom(this, event->pos());
+        if (itemAt(at) == nullptr) {
+            return;
+        }
+        ShowMenu(at);
+        return;
+    }
+    // From the keyboard: below the selected row.
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (!selected.isEmpty()) {
+        const QRect row = visualItemRect(selected.first());
+        ShowMenu(QPoint(row.left() + row.height(), row.bottom()));
+    }
+}
+
+void TripListView::keyPressEvent(QKeyEvent* event) {
+    // The keyboard's way to the menu on every platform; Windows sends a menu event of its own only for
+    // a key the list has not taken.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), QCursor::pos());
+        contextMenuEvent(&menuKey);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TripListView::ShowMenu(const QPoint& at) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("tripListMenu"));
+    menu.addAction(changeTrip_);
+    menu.setActiveAction(changeTrip_);
+    menu.exec(viewport()->mapToGlobal(at), changeTrip_);
 }
 
 } // namespace kw

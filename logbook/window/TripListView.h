@@ -4,6 +4,8 @@
 
 #include <QTreeWidget>
 
+class QAction;
+
 namespace kw {
 
 class DialogUnits;
@@ -19,6 +21,8 @@ public:
     void SetColumnWidths(const DialogUnits& units);
     void Show(const TripList& list);
     void SelectLastRow();
+    // Selects the row and scrolls it into sight.
+    void SelectRow(int row);
     // The index into the shown TripList of the selected row, -1 when none is selected.
     int SelectedRow() const;
 
@@ -26,11 +30,20 @@ public:
     static QStringList RowTexts(const TripListRow& row);
 
 signals:
-    // Only the left button's double-click takes a row out; others do nothing.
-    void LeftDoubleClicked();
+    // The selected row is to be taken out for changing: the left button's double-click, F2, or the
+    // list's menu. Other double-clicks and Enter do nothing.
+    void TakeOutRequested();
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The list's menu at a point of the viewport, with its one command ready for Enter.
+    void ShowMenu(const QPoint& at);
+
+    QAction* changeTrip_ = nullptr; // "Fahrt ändern", F2
 };
 
 } // namespace kw

@@ -1,11 +1,12 @@
 #include "runtime/report/PrinterChoice.h"
 
+#include "runtime/window/UserFolders.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QStandardPaths>
 
 namespace kw {
 
@@ -14,11 +15,7 @@ namespace {
 bool AskPdfFile(QWidget* parent, QPrinter& printer, const PrinterChoiceTexts& texts) {
     QString start = printer.outputFileName();
     if (start.isEmpty()) {
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QDir(folder).exists()) {
-            folder = QDir::homePath();
-        }
-        start = QDir(folder).filePath(texts.pdfDefaultName);
+        start = QDir(DocumentsFolder()).filePath(texts.pdfDefaultName);
     }
     QFileDialog dialog(parent, texts.pdfDialogTitle, start, texts.pdfFilter);
     dialog.setObjectName(QStringLiteral("PdfFileDialog"));

@@ -77,12 +77,9 @@ void Keyboard::ResetKeys(QWidget* currentWindow) {
     RemoveAlerts(currentWindow);
 }
 
-void Keyboard::SetEntryKeys(QWidget* currentWindow, int firstControl, bool always, int focusedControlNumber) {
+void Keyboard::SetEntryKeys(QWidget* currentWindow) {
     ResetKeys(currentWindow);
     Alert(currentWindow, key::F2);
-    if (always || focusedControlNumber > firstControl)
-        Substitute(key::Enter, key::Tab);
-    Substitute(key::Up, key::Shift | key::Tab);
 }
 
 bool Keyboard::eventFilter(QObject* watched, QEvent* event) {

@@ -44,11 +44,10 @@ public:
 
     // Removes every key substitution and every alerted key of the given current window.
     void ResetKeys(QWidget* currentWindow);
-    // The standard keys of an entry window: F2 alerted; Enter moves to the next control when
-    // `always` is set or the control that just got the focus has a number above `firstControl`;
-    // Up moves to the previous control. `focusedControlNumber` is 0 when no control just got
-    // the focus.
-    void SetEntryKeys(QWidget* currentWindow, int firstControl, bool always, int focusedControlNumber = 0);
+    // The standard keys of an entry window: F2 alerted, nothing substituted. Enter and Up that move
+    // between the controls belong to the controls of the window (MoveOnKeys): a substitution here
+    // would reach every window the program opens.
+    void SetEntryKeys(QWidget* currentWindow);
 
 signals:
     void AlertedKey(QWidget* window, int code);

@@ -37,10 +37,23 @@ TEST(TripSuggestions, TextsOfTheVehicleMostFrequentFirstAndItsHighestEndKm) {
     EXPECT_EQ(suggestions.text2, (Texts{"Angebot", "Wartung"}));
     EXPECT_EQ(suggestions.highestEndKm, 9999);
 
+    // The trip a new trip of the date must follow: the last one on or before it in date order.
+    const struct {
+        std::uint32_t date;
+        std::int32_t endKm;
+    } before[] = {{PackDate(31, 12, 1979), 0},    {PackDate(1, 1, 1980), 600},
+                  {PackDate(2, 1, 2014), 1100},   {PackDate(4, 1, 2014), 1150},
+                  {PackDate(1, 1, 2099), 1500},   {PackDate(30, 12, 2099), 9990},
+                  {PackDate(31, 12, 2099), 9999}, {PackDate(1, 1, 2100), 9999}};
+    for (const auto& b : before) {
+        EXPECT_EQ(EndKmBefore(suggestions, b.date), b.endKm) << FormatDate(b.date);
+    }
+
     ASSERT_EQ(CollectTripSuggestions(folder.file, 3, suggestions), 0);
     EXPECT_TRUE(suggestions.text1.empty());
     EXPECT_TRUE(suggestions.text2.empty());
     EXPECT_EQ(suggestions.highestEndKm, 0);
+    EXPECT_EQ(EndKmBefore(suggestions, PackDate(1, 1, 2014)), 0);
 }
 
 } // namespace

@@ -154,7 +154,8 @@ protected:
         keyboard_.Install(qApp);
         caller_.resize(600, 400);
         caller_.show();
-        keyboard_.SetEntryKeys(&caller_, 3, true);
+        keyboard_.SetEntryKeys(&caller_);
+        keyboard_.Substitute(key::Enter, key::Tab);
     }
     void TearDown() override { NoticeTestSeam::Reset(); }
 
@@ -218,12 +219,12 @@ TEST_F(ShowNoticeTest, AnswersOfThePerson) {
     }
 }
 
-TEST_F(ShowNoticeTest, KeysAfterwardsMoveOnButTheCallerLostItsAlertedKeys) {
+// Afterwards no substitution is left that a window opened next could inherit.
+TEST_F(ShowNoticeTest, KeysAfterwardsSubstituteNothingAndTheCallerLostItsAlertedKeys) {
     NoticeTestSeam::SetNextAnswers({true});
     keyboard_.Alert(&caller_, key::Esc);
     ShowNotice("Hinweis", "", "", "", true, false, &caller_);
-    EXPECT_EQ(keyboard_.Effective(key::Enter), key::Tab);
-    EXPECT_EQ(keyboard_.Effective(key::Up), key::Shift | key::Tab);
+    EXPECT_FALSE(keyboard_.HasSubstitutions());
     EXPECT_FALSE(keyboard_.IsAlerted(&caller_, key::F2));
     EXPECT_FALSE(keyboard_.IsAlerted(&caller_, key::Esc));
 }

@@ -147,5 +147,18 @@ TEST(OperatingInstructions, HaveTheTitleAndSevenSections) {
     EXPECT_EQ(bold, expected);
 }
 
+// Everything the mouse does in the logbook window has its keys, and the help names them.
+TEST(OperatingInstructions, NameTheKeysOfTheLogbookWindow) {
+    QFile file(QStringLiteral(":/texts/bedienung.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(file.readAll()));
+    const QString text = document.toPlainText().simplified();
+    for (const char* keys : {"drücken F2", "„Fahrt ändern“", "Menütaste oder Umschalt+F10", "Strg+P",
+                             "Enter oder Tab übernimmt ihn"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(keys))) << keys;
+    }
+}
+
 } // namespace
 } // namespace kw

@@ -167,6 +167,25 @@ TEST(LogbookReportTest, TotalsShowSumsAndSharesRightAligned) {
                 0.05);
 }
 
+// The widest sums a year can hold, six digits each, stand apart in the totals band.
+TEST(LogbookReportTest, SixDigitSumsStandApart) {
+    TripList list;
+    list.SumPrivate = 999999;
+    list.SumBusiness = 888888;
+    list.PercentPrivate = 52.94;
+    list.PercentBusiness = 47.06;
+    LogbookReport logbook;
+    logbook.Produce(list, 2014, "Firmenwagen    ");
+    const auto pages = Record(logbook.report());
+    ASSERT_EQ(pages.size(), 1u);
+    const auto* privateSum = pages[0].Find(QStringLiteral("999999"));
+    const auto* businessSum = pages[0].Find(QStringLiteral("888888"));
+    ASSERT_NE(privateSum, nullptr);
+    ASSERT_NE(businessSum, nullptr);
+    EXPECT_GT(Left(*businessSum) - Right(*privateSum), 1.0);
+    EXPECT_LE(Right(*businessSum), 25 + 166);
+}
+
 TEST(LogbookReportTest, LongTextIsCutAtItsField) {
     const std::string longText(60, 'W');
     TripList list;

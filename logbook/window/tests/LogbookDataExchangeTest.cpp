@@ -25,10 +25,13 @@ protected:
     // The file dialog answers with `answer` and notes what it was asked.
     void AnswerFileDialog(std::string answer) {
         companions_.chooseFile = [this, answer](QWidget*, bool save, const std::string& title,
-                                                const std::string& suggested, const std::string&) {
-            asked_.push_back(title + (save ? " > " : " < ") + suggested);
+                                                const std::string& start, const std::string&) {
+            asked_.push_back(title + (save ? " > " : " < ") + start);
             return answer;
         };
+    }
+    static std::string InHome(const char* name) {
+        return QDir::home().filePath(QString::fromUtf8(name)).toStdString();
     }
     void Trigger(const char* action) {
         Find<QAction>(action)->trigger();
@@ -53,9 +56,9 @@ TEST_F(LogbookDataExchangeTest, MenuOffersTheExchangeBeforeBeenden) {
     for (const QAction* action : Find<QMenu>("programMenu")->actions()) {
         texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
     }
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Als &PDF speichern…"), QStringLiteral("&CSV exportieren…"),
-                                  QStringLiteral("CSV &importieren…"), QStringLiteral("---"),
-                                  QStringLiteral("&Beenden")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Drucken…"), QStringLiteral("Als &PDF speichern…"),
+                                  QStringLiteral("&CSV exportieren…"), QStringLiteral("CSV &importieren…"),
+                                  QStringLiteral("---"), QStringLiteral("&Beenden")}));
 }
 
 TEST_F(LogbookDataExchangeTest, ExportWritesTheListedYearOfTheChosenVehicle) {
@@ -67,7 +70,7 @@ TEST_F(LogbookDataExchangeTest, ExportWritesTheListedYearOfTheChosenVehicle) {
     AnswerFileDialog(path);
     OpenWindow(2014);
     Trigger("exportCsvAction");
-    EXPECT_EQ(asked_, (std::vector<std::string>{"CSV exportieren > Fahrtenbuch 2014.csv"}));
+    EXPECT_EQ(asked_, (std::vector<std::string>{"CSV exportieren > " + InHome("Fahrtenbuch 2014.csv")}));
     EXPECT_EQ(Read(path), "\xEF\xBB\xBF"
                           "Datum;Start;Ende;Text;privat;Geschäft;Text2\r\n"
                           "02.01.2014;1000;1100;Büro;;100;\"Kunde; \"\"Süd\"\"\"\r\n"
@@ -89,7 +92,8 @@ TEST_F(LogbookDataExchangeTest, ImportStoresForTheChosenVehicleRebuildsTheListAn
     WinFahrtenbuch& window = OpenWindow(2014);
     ASSERT_EQ(ListRows(), 1);
     Trigger("importCsvAction");
-    EXPECT_EQ(asked_, (std::vector<std::string>{"CSV importieren < Fahrtenbuch 2014.csv"}));
+    EXPECT_EQ(asked_,
+              (std::vector<std::string>{"CSV importieren für 1. Auto < " + QDir::homePath().toStdString()}));
     ASSERT_EQ(Notices().size(), 1u);
     EXPECT_EQ(Lines(Notices()[0]),
               (std::vector<std::string>{"CSV-Import: 2 Fahrten gespeichert, 1 Zeile abgewiesen.",
@@ -159,7 +163,7 @@ TEST_F(LogbookDataExchangeTest, SavesThePrintedLogbookAsPdf) {
     AnswerFileDialog(path);
     OpenWindow(2014);
     Trigger("savePdfAction");
-    EXPECT_EQ(asked_, (std::vector<std::string>{"Als PDF speichern > Fahrtenbuch 2014.pdf"}));
+    EXPECT_EQ(asked_, (std::vector<std::string>{"Als PDF speichern > " + InHome("Fahrtenbuch 2014.pdf")}));
     EXPECT_EQ(Read(path).substr(0, 5), "%PDF-");
     EXPECT_TRUE(Notices().empty());
 
@@ -189,6 +193,47 @@ TEST_F(LogbookDataExchangeTest, SavesThePrintedLogbookAsPdf) {
     EXPECT_EQ(Read(path), saved);
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".pdf")),
               QStringList{QStringLiteral("fahrtenbuch.pdf")});
+}
+
+// The dialogs start in the documents folder, then where the user went last in the run; the names they
+// suggest carry the vehicle's name, and the import names the vehicle that receives the trips.
+TEST_F(LogbookDataExchangeTest, FileDialogsStartInTheDocumentsThenWhereTheUserWentLast) {
+    const QString documents = QDir::home().filePath(QStringLiteral("Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    SetFixed(parameters_.VehicleName[0].data(), 15, "Passat Kombi");
+    SetFixed(parameters_.VehicleName[2].data(), 15, "AB/CD: 12.");
+    const std::string chosen = Path("ablage/liste.csv");
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath(QStringLiteral("ablage"))));
+    AnswerFileDialog(chosen);
+    OpenWindow(2014);
+    Trigger("exportCsvAction");
+    AnswerFileDialog({}); // cancelled: the folder stays
+    Trigger("savePdfAction");
+    Trigger("importCsvAction");
+    Click("vehicleButton2");
+    Trigger("savePdfAction");
+    Click("vehicleButton3");
+    Trigger("importCsvAction");
+    Trigger("exportCsvAction");
+    const std::string docs = documents.toStdString();
+    const std::string ablage = Path("ablage");
+    EXPECT_EQ(asked_, (std::vector<std::string>{
+                          "CSV exportieren > " + docs + "/Fahrtenbuch 2014 Passat Kombi.csv",
+                          "Als PDF speichern > " + ablage + "/Fahrtenbuch 2014 Passat Kombi.pdf",
+                          "CSV importieren für Passat Kombi < " + ablage,
+                          "Als PDF speichern > " + ablage + "/Fahrtenbuch 2014.pdf",
+                          "CSV importieren für AB/CD: 12. < " + ablage,
+                          "CSV exportieren > " + ablage + "/Fahrtenbuch 2014 AB-CD- 12.csv",
+                      }));
+
+    // A new run without the documents folder starts at home.
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    asked_.clear();
+    AnswerFileDialog({});
+    OpenWindow(2014);
+    Trigger("exportCsvAction");
+    EXPECT_EQ(asked_,
+              (std::vector<std::string>{"CSV exportieren > " + InHome("Fahrtenbuch 2014 AB-CD- 12.csv")}));
 }
 
 TEST_F(LogbookDataExchangeTest, RefusedWhileTheEntryFieldsHoldDataAndNothingOnCancel) {

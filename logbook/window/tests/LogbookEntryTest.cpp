@@ -46,6 +46,41 @@ TEST_F(LogbookEntryTest, TypedTripIsStoredAndTheFieldsEmptied) {
     EXPECT_EQ(window.EntryRecord().AUTONR, 1);
 }
 
+// The stored trip stays in sight: the list shows its year and has it selected, also when it is not the
+// year's last trip.
+TEST_F(LogbookEntryTest, StoredTripIsSelectedInTheYearOfItsDate) {
+    Store(Trip(1, PackDate(2, 1, 2013), 500, 600, "Alt"));
+    Store(Trip(1, PackDate(5, 1, 2013), 700, 800, "Alt B"));
+    Store(Trip(1, PackDate(10, 1, 2014), 1000, 1100, "Neu"));
+    const struct {
+        const char* date;
+        const char* start;
+        const char* end;
+        int year;     // the list's year afterwards
+        int rows;     // its rows
+        int selected; // the row of the stored trip
+        const char* text;
+    } cases[] = {{"3.1.2013", "600", "650", 2013, 4, 1, "Zwischen"},
+                 {"20.12.2015", "5000", "5100", 2015, 1, 0, "Nächstes Jahr"},
+                 {"1.1.2014", "950", "990", 2014, 3, 0, "Davor"}};
+    WinFahrtenbuch& window = OpenWindow(2014);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date);
+        TypeTrip(QString::fromLatin1(c.date), QString::fromLatin1(c.start), QString::fromLatin1(c.end),
+                 QString::fromUtf8(c.text));
+        Click("takeOverButton");
+        ASSERT_TRUE(Notices().empty());
+        EXPECT_EQ(Find<QSpinBox>("yearSpin")->value(), c.year);
+        EXPECT_EQ(window.ListedYear(), c.year);
+        EXPECT_EQ(ListRows(), c.rows);
+        const int selected = Find<TripListView>("tripList")->SelectedRow();
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(Cell(selected, 3), QString::fromUtf8(c.text));
+        // The window's own record: a completion list may have left no window active offscreen.
+        EXPECT_EQ(ControlNumber(window.focusWidget()), 13);
+    }
+}
+
 QStringList Offered(QLineEdit* field) {
     return static_cast<QStringListModel*>(field->completer()->model())->stringList();
 }

@@ -9,6 +9,7 @@
 #include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/window/LogbookWindow.h"
 #include "logbook/window/TripListView.h"
+#include "runtime/window/Keyboard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,7 +24,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
+
+// Failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace kw::test {
 
@@ -77,8 +84,19 @@ public:
         setup.takenOut = takenOut_;
         window_ = std::make_unique<WinFahrtenbuch>(std::move(setup));
         window_->show();
-        QCoreApplication::processEvents();
+        Activate();
         return *window_;
+    }
+
+    // Active, so that the focus moves as for the user: Enter moves on, and a field is accepted when
+    // the focus leaves it. (On the offscreen platform a completion list that closes may leave no
+    // window active.)
+    void Activate() {
+        if (QApplication::activeWindow() != window_.get()) {
+            window_->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        }
+        QCoreApplication::processEvents();
     }
 
     template <class W> W* Find(const char* name) const {
@@ -86,6 +104,8 @@ public:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
+    // The number of the control that has the keyboard.
+    static int Focused() { return ControlNumber(QApplication::focusWidget()); }
     QString Text(const char* name) const { return Find<QLabel>(name)->text(); }
     QLineEdit* Field(const char* name) const { return Find<QLineEdit>(name); }
 
@@ -96,6 +116,8 @@ public:
         if (QWidget* popup = QApplication::activePopupWidget()) {
             popup->hide();
         }
+        Activate();
+        field->setFocus(Qt::OtherFocusReason);
         field->clear();
         // Key by key, so that the field's input rules see each character as typed; while the field's
         // completion list is open, it gets the keys, as the keyboard is its then.

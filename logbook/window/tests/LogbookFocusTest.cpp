@@ -1,44 +1,15 @@
-#include "logbook/window/tests/LogbookFixture.h"
-#include "runtime/window/Keyboard.h"
+#include "logbook/window/tests/LogbookKeyboardFixture.h"
 
 namespace kw::test {
 namespace {
 
-// The window with the program's keyboard, active, so that the focus moves as for the user. The texts
-// typed here complete nothing: a completion list would take the activation on the offscreen platform.
-class LogbookFocusTest : public LogbookFixture {
-protected:
-    void SetUp() override {
-        LogbookFixture::SetUp();
-        keyboard_.Install(qApp);
-    }
-    WinFahrtenbuch& OpenActive() {
-        WinFahrtenbuch& window = OpenWindow(2014);
-        window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        QCoreApplication::processEvents();
-        return window;
-    }
-    static int Focused() { return ControlNumber(QApplication::focusWidget()); }
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-        QCoreApplication::processEvents();
-    }
-    void ClickRow(int row) {
-        TripListView* list = Find<TripListView>("tripList");
-        const QPoint centre = list->visualItemRect(list->topLevelItem(row)).center();
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
-        QCoreApplication::processEvents();
-    }
-
-    Keyboard keyboard_;
-};
+using LogbookFocusTest = LogbookKeyboardFixture;
 
 // The start picture stays above the logbook window for its time, and the keyboard stays with the
 // logbook window's date field.
 TEST_F(LogbookFocusTest, StartPictureShowsAboveWithoutTakingTheFocus) {
     companions_.showStartInfo = DefaultCompanions().showStartInfo;
-    WinFahrtenbuch& window = OpenActive();
+    WinFahrtenbuch& window = OpenWindow();
     QWidget* picture = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QStringLiteral("StartInfoWindow") && w->isVisible()) {
@@ -54,7 +25,7 @@ TEST_F(LogbookFocusTest, StartPictureShowsAboveWithoutTakingTheFocus) {
 }
 
 TEST_F(LogbookFocusTest, TabFollowsTheControlNumbers) {
-    OpenActive();
+    OpenWindow();
     QList<int> numbers;
     QWidget* start = Find<QWidget>("yearSpin");
     for (QWidget* w = start; numbers.size() < 20; w = w->nextInFocusChain()) {
@@ -72,7 +43,7 @@ TEST_F(LogbookFocusTest, TabFollowsTheControlNumbers) {
 
 TEST_F(LogbookFocusTest, UpGoesBackAndEnterLeadsFromTheLastTextToTakeOver) {
     Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
-    OpenActive();
+    OpenWindow();
     ASSERT_EQ(Focused(), 13);
     Press(Qt::Key_Up);
     EXPECT_EQ(Focused(), 12);
@@ -104,7 +75,7 @@ TEST_F(LogbookFocusTest, ListRowClickedAfterStoringOrClearingKeepsTheFocus) {
     } cases[] = {{"takeOverButton", "Zulieferer"}, {"clearButton", "Werkstatt"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
-        OpenActive();
+        OpenWindow();
         TypeTrip(QStringLiteral("20.1.2014"), QStringLiteral("9000"), QStringLiteral("9050"),
                  QString::fromLatin1(c.text));
         Click(c.button);

@@ -84,6 +84,69 @@ TEST_F(LogbookLayoutTest, ControlsStandWhereTheWindowPlacesThem) {
     EXPECT_GE(date->width(), date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")));
 }
 
+// Where a label's text stands in its parent: a number ends at the label's right edge, a unit starts
+// at its left.
+QRect Drawn(const QLabel* label) {
+    const int width = label->fontMetrics().horizontalAdvance(label->text());
+    const QRect box = label->geometry();
+    const int left = (label->alignment() & Qt::AlignRight) ? box.x() + box.width() - width : box.x();
+    return {left, box.y(), width, box.height()};
+}
+
+// Sums up to seven digits stand apart from each other and from their "km"; up to four digits they
+// keep the layout's places.
+TEST_F(LogbookLayoutTest, SumsNeverRunIntoEachOtherOrIntoTheirKm) {
+    // The year that showed "4698 km30877 km".
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 31877, "Messe"));
+    Store(Trip(1, PackDate(9, 1, 2014), 36575, 36575, "Endstand"));
+    WinFahrtenbuch& window = OpenWindow(2014);
+    const LogbookControls& c = window.Controls();
+    const int clientWidth = Find<QWidget>("clientArea")->width();
+    const auto expectApart = [&](const char* shown, bool boxesApart) {
+        for (std::size_t i = 0; i < c.sumRow.size(); ++i) {
+            EXPECT_GE(Drawn(c.sumRow[i]).left(), 0) << shown;
+            EXPECT_LE(Drawn(c.sumRow[i]).right(), clientWidth) << shown;
+            if (i == 0) {
+                continue;
+            }
+            // At least a blank's width between what the two show.
+            EXPECT_GE(Drawn(c.sumRow[i]).left() - Drawn(c.sumRow[i - 1]).right(), window.Units().XToPixels(2))
+                << shown << " before " << c.sumRow[i]->objectName().toStdString();
+            if (boxesApart) {
+                EXPECT_LT(c.sumRow[i - 1]->geometry().right(), c.sumRow[i]->geometry().left())
+                    << shown << " before " << c.sumRow[i]->objectName().toStdString();
+            }
+        }
+    };
+    ASSERT_EQ(Text("sumPrivate"), QStringLiteral("4698"));
+    ASSERT_EQ(Text("sumBusiness"), QStringLiteral("30877"));
+    expectApart("4698 30877", true);
+
+    const struct {
+        const char* privateSum;
+        const char* businessSum;
+        bool boxesApart; // false: the business sum fits its place, where the layout's boxes overlap
+    } wide[] = {{"999999", "999999", true},
+                {"1234567", "7654321", true},
+                {"7", "1234567", true},
+                {"1234567", "7", false}};
+    for (const auto& w : wide) {
+        c.sumRow[0]->setText(QString::fromLatin1(w.privateSum));
+        c.sumRow[2]->setText(QString::fromLatin1(w.businessSum));
+        PlaceSumRow(c, window.Units());
+        expectApart((std::string(w.privateSum) + " " + w.businessSum).c_str(), w.boxesApart);
+    }
+
+    c.sumRow[0]->setText(QStringLiteral("9999"));
+    c.sumRow[2]->setText(QStringLiteral("9999"));
+    PlaceSumRow(c, window.Units());
+    expectApart("9999 9999", false);
+    const int places[] = {307, 337, 340, 370};
+    for (std::size_t i = 0; i < c.sumRow.size(); ++i) {
+        EXPECT_NEAR(GeometryInUnits(c.sumRow[i], window.Units()).x(), places[i], 1) << i;
+    }
+}
+
 TEST_F(LogbookLayoutTest, ControlsCarryTheirFormatsAndHints) {
     OpenWindow();
     const QSpinBox* spin = Find<QSpinBox>("yearSpin");
@@ -228,27 +291,19 @@ TEST_F(LogbookLayoutTest, BottomRowFollowsTheHeightDownToOneHundredUnits) {
     EXPECT_EQ(Find<QWidget>("percentBusiness")->geometry(), percent);
 }
 
+// F2 does nothing outside the list; Enter and Up belong to the controls, never to the program.
 TEST_F(LogbookLayoutTest, FocusSetsTheEntryKeysAndTheListKeepsItsOwn) {
     Keyboard keyboard;
     keyboard.Install(qApp);
     WinFahrtenbuch& window = OpenWindow();
     // The keys of a focus change, whatever the platform does with real focus.
-    emit qApp->focusChanged(nullptr, Find<QWidget>("startKmEdit"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Tab);
-    EXPECT_EQ(keyboard.Effective(key::Up), key::Shift | key::Tab);
-    EXPECT_TRUE(keyboard.IsAlerted(&window, key::F2));
-
-    emit qApp->focusChanged(nullptr, Find<QWidget>("tripList"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Enter);
-    EXPECT_EQ(keyboard.Effective(key::Up), key::Up);
-    EXPECT_FALSE(keyboard.IsAlerted(&window, key::F2));
-
-    // On the take-over button Enter presses it; Up still goes back.
-    emit qApp->focusChanged(nullptr, Find<QWidget>("takeOverButton"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Enter);
-    EXPECT_EQ(keyboard.Effective(key::Up), key::Shift | key::Tab);
-    emit qApp->focusChanged(nullptr, Find<QWidget>("clearButton"));
-    EXPECT_EQ(keyboard.Effective(key::Enter), key::Tab);
+    for (const char* control : {"startKmEdit", "takeOverButton", "clearButton", "yearSpin"}) {
+        emit qApp->focusChanged(nullptr, Find<QWidget>("tripList"));
+        EXPECT_FALSE(keyboard.IsAlerted(&window, key::F2));
+        emit qApp->focusChanged(nullptr, Find<QWidget>(control));
+        EXPECT_TRUE(keyboard.IsAlerted(&window, key::F2)) << control;
+        EXPECT_FALSE(keyboard.HasSubstitutions()) << control;
+    }
     window_.reset();
 }
 

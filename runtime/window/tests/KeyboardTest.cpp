@@ -75,13 +75,15 @@ protected:
     std::vector<int> alerted_;
 };
 
-TEST_F(KeyboardTest, EntryKeysSubstituteOnlyTheExactCodes) {
+TEST_F(KeyboardTest, SubstitutionsAndAlertsTakeOnlyTheExactCodes) {
     struct Case {
         const char* name;
         int pressed;
         int reaches;
     };
-    keyboard_.SetEntryKeys(&window_, 3, true);
+    keyboard_.SetEntryKeys(&window_);
+    keyboard_.Substitute(key::Enter, key::Tab);
+    keyboard_.Substitute(key::Up, key::Shift | key::Tab);
     for (const Case& c : {
              Case{"Enter acts as Tab", key::Enter, key::Tab},
              Case{"Up acts as Shift+Tab", key::Up, key::Shift | key::Tab},
@@ -98,7 +100,8 @@ TEST_F(KeyboardTest, EntryKeysSubstituteOnlyTheExactCodes) {
 }
 
 TEST_F(KeyboardTest, ResetKeysRemovesSubstitutionsAndAlerts) {
-    keyboard_.SetEntryKeys(&window_, 3, true);
+    keyboard_.SetEntryKeys(&window_);
+    keyboard_.Substitute(key::Enter, key::Tab);
     keyboard_.ResetKeys(&window_);
     EXPECT_FALSE(keyboard_.HasSubstitutions());
     for (int code : {key::Enter, key::Up, key::F2})
@@ -106,17 +109,15 @@ TEST_F(KeyboardTest, ResetKeysRemovesSubstitutionsAndAlerts) {
     EXPECT_TRUE(alerted_.empty());
 }
 
-TEST_F(KeyboardTest, EnterMovesOnOnlyBehindTheFirstControl) {
-    struct Case {
-        bool always;
-        int focused;
-        int enterReaches;
-    };
-    for (const Case& c : {Case{true, 0, key::Tab}, Case{false, 0, key::Enter}, Case{false, 10, key::Enter},
-                          Case{false, 11, key::Tab}, Case{true, 5, key::Tab}}) {
-        keyboard_.SetEntryKeys(&window_, 10, c.always, c.focused);
-        EXPECT_EQ(Press(key::Enter), c.enterReaches) << c.always << " " << c.focused;
-        EXPECT_EQ(Press(key::Up), key::Shift | key::Tab);
+// Enter and Up of an entry window belong to its controls; the program-wide table stays empty, so that
+// no other window inherits them.
+TEST_F(KeyboardTest, EntryKeysAlertF2AndSubstituteNothing) {
+    keyboard_.Substitute(key::Enter, key::Tab);
+    keyboard_.SetEntryKeys(&window_);
+    EXPECT_FALSE(keyboard_.HasSubstitutions());
+    EXPECT_TRUE(keyboard_.IsAlerted(&window_, key::F2));
+    for (int code : {key::Enter, key::Up}) {
+        EXPECT_EQ(Press(code), code);
     }
 }
 
@@ -124,7 +125,8 @@ TEST_F(KeyboardTest, SubstitutedKeysMoveTheFocusAsTabDoes) {
     window_.show();
     Control(11)->setFocus();
     ASSERT_EQ(window_.focusWidget(), Control(11));
-    keyboard_.SetEntryKeys(&window_, 3, true);
+    keyboard_.Substitute(key::Enter, key::Tab);
+    keyboard_.Substitute(key::Up, key::Shift | key::Tab);
     QSignalSpy clicked(qobject_cast<QPushButton*>(Control(13)), &QPushButton::clicked);
 
     struct Step {
@@ -173,7 +175,7 @@ TEST_F(KeyboardTest, AlertsBelongToOneWindow) {
 }
 
 TEST_F(KeyboardTest, MenusKeepTheirOwnKeys) {
-    keyboard_.SetEntryKeys(&window_, 3, true);
+    keyboard_.Substitute(key::Up, key::Shift | key::Tab);
     QMenu menu;
     menu.addAction(QStringLiteral("&Beenden"));
     menu.addAction(QStringLiteral("&Info"));
