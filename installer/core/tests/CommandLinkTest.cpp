@@ -3,28 +3,17 @@
 
 #include "installer/core/CommandLink.h"
 
+#include "installer/core/tests/FileBytes.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iterator>
 
 namespace kw::installer {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void Write(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
 
 // An installation of ours: the companion beside the uninstall template.
 void Installation(const fs::path& folder) {

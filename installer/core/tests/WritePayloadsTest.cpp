@@ -1,11 +1,10 @@
 #include "installer/core/InstallNames.h"
 #include "installer/core/PayloadWriting.h"
+#include "installer/core/tests/FileBytes.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,15 +13,6 @@ namespace kw::installer {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class WritePayloadsTest : public ::testing::Test {
 protected:
@@ -39,7 +29,7 @@ protected:
         trailer.PayloadSize = {static_cast<std::int32_t>(program_.size()),
                                static_cast<std::int32_t>(template_.size()), 0, 0, 0};
         const auto bytes = EncodeTrailer(trailer);
-        WriteAll(installer_, "IMAGE" + program_ + template_ + std::string(bytes.begin(), bytes.end()));
+        Write(installer_, "IMAGE" + program_ + template_ + std::string(bytes.begin(), bytes.end()));
     }
 
     std::map<std::string, std::string> Files() const {
@@ -61,11 +51,11 @@ protected:
 };
 
 TEST_F(WritePayloadsTest, ReplacesAnEarlierInstallationAndItsLeftoverParts) {
-    WriteAll(folder_ / programName_, "alt");
-    WriteAll(folder_ / "UnInst.int", "alt");
+    Write(folder_ / programName_, "alt");
+    Write(folder_ / "UnInst.int", "alt");
     // Parts an interrupted installation left behind.
-    WriteAll(PartFileName(programFolder_ + programName_), "halb");
-    WriteAll(PartFileName(programFolder_ + "UnInst.int"), "halb");
+    Write(PartFileName(programFolder_ + programName_), "halb");
+    Write(PartFileName(programFolder_ + "UnInst.int"), "halb");
 
     InstallerFile file;
     ASSERT_EQ(file.Open(installer_.string()), 0);
@@ -92,7 +82,7 @@ TEST_F(WritePayloadsTest, AnUnreadableInstallerFileLeavesTheFolderAsItWas) {
         fs::remove_all(folder_);
         fs::create_directories(folder_);
         for (const auto& [name, content] : c.before) {
-            WriteAll(folder_ / name, content);
+            Write(folder_ / name, content);
         }
         InstallerFile file;
         ASSERT_EQ(file.Open(installer_.string()), 0);
@@ -130,7 +120,7 @@ TEST_F(WritePayloadsTest, OnlyALinkToAnInstallationOfOursCounts) {
         fs::remove_all(foreign);
         fs::create_directories(foreign);
         for (const std::string& name : c.files) {
-            WriteAll(foreign / name, "x");
+            Write(foreign / name, "x");
         }
         fs::remove(link);
         fs::create_directory_symlink(foreign, link);
