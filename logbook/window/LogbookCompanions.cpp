@@ -1,5 +1,6 @@
 #include "logbook/window/LogbookCompanions.h"
 
+#include "logbook/dialogs/ImportResultWindow.h"
 #include "logbook/dialogs/InstallInfoWindow.h"
 #include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/dialogs/OperatingHelpWindow.h"
@@ -10,6 +11,7 @@
 #include "runtime/report/PrinterChoice.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kw {
 
@@ -27,6 +29,14 @@ LogbookCompanions DefaultCompanions() {
                                  const JournalPrint& journal) {
         NoticeWindowPresenter notices(logbook);
         PrintLogbook(logbook, list, year, name, PrintersInstalled(), notices, &journal);
+    };
+    companions.showImportResult = [](QWidget* logbook, const std::string& summary,
+                                     const std::vector<std::string>& refusals) {
+        QStringList lines;
+        for (const std::string& line : refusals) {
+            lines << QString::fromStdString(line);
+        }
+        ShowImportResult(logbook, QString::fromStdString(summary), lines);
     };
     companions.chooseFile = ChooseFileWithDialog;
     return companions;

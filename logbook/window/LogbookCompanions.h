@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -28,6 +29,10 @@ struct LogbookCompanions {
     std::function<void(QWidget* logbook, const TripList& list, int year, std::string_view name,
                        const JournalPrint& journal)>
         printLogbook;
+    // The result of an import that refused rows: the counts and one line per refused row, modal.
+    std::function<void(QWidget* logbook, const std::string& summary,
+                       const std::vector<std::string>& refusals)>
+        showImportResult;
     // The file of an export (save) or an import: its path, empty when the user cancels. `start` is the
     // suggested file of an export, with its folder, or the folder an import starts in.
     std::function<std::string(QWidget* logbook, bool save, const std::string& title, const std::string& start,

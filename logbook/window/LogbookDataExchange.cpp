@@ -126,7 +126,8 @@ void WinFahrtenbuch::ExportCsv() {
     FocusDate();
 }
 
-TripImportResult WinFahrtenbuch::ImportWithProgress(const std::string& path) {
+TripImportResult WinFahrtenbuch::ImportWithProgress(const std::string& path, bool& stopped) {
+    stopped = false;
     std::string bytes;
     if (std::string error = ReadCsvFile(path, bytes); !error.empty()) {
         return ImportTripsFromFile(file_, params_.CurrentVehicle, path); // words the failure as ever
@@ -151,8 +152,29 @@ TripImportResult WinFahrtenbuch::ImportWithProgress(const std::string& path) {
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
-        return !progress.wasCanceled();
+        // A stop after the last row comes too late: the import goes through.
+        stopped = progress.wasCanceled();
+        return !stopped;
     });
+}
+
+void WinFahrtenbuch::ShowImportResult(const TripImportResult& result, bool stopped) {
+    if (stopped) {
+        ShowMessage(MiddleNotice("CSV-Import abgebrochen: es wurde keine Fahrt gespeichert."));
+        return;
+    }
+    const Notice summary = ImportSummaryNotice(result);
+    if (result.refusals.empty() || !result.error.empty() || !setup_.companions.showImportResult) {
+        ShowMessage(summary);
+        return;
+    }
+    // Every refused row with its reason, as the command line lists them.
+    std::vector<std::string> refusals;
+    refusals.reserve(result.refusals.size());
+    for (const TripRefusal& refusal : result.refusals) {
+        refusals.push_back(RefusalLine(refusal));
+    }
+    setup_.companions.showImportResult(this, summary.a, refusals);
 }
 
 void WinFahrtenbuch::ImportCsv() {
@@ -167,10 +189,11 @@ void WinFahrtenbuch::ImportCsv() {
         FocusDate();
         return;
     }
-    const TripImportResult result = ImportWithProgress(path);
+    bool stopped = false;
+    const TripImportResult result = ImportWithProgress(path, stopped);
     FillList();
     ShowList();
-    ShowMessage(ImportSummaryNotice(result));
+    ShowImportResult(result, stopped);
     PostUserEvent(this, UserEvent::ListRefreshed);
 }
 

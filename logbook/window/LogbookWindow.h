@@ -79,7 +79,9 @@ private:
     void SavePdf();
     void ExportCsv();
     void ImportCsv();
-    TripImportResult ImportWithProgress(const std::string& path);
+    // stopped: the user stopped the import, which then stored nothing.
+    TripImportResult ImportWithProgress(const std::string& path, bool& stopped);
+    void ShowImportResult(const TripImportResult& result, bool stopped);
     bool EntryAllowsExchange();
     std::string ChooseExchangeFile(bool save, const std::string& title, const char* extension,
                                    const char* filter);

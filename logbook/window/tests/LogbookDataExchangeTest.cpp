@@ -87,19 +87,28 @@ TEST_F(LogbookDataExchangeTest, ImportStoresForTheChosenVehicleRebuildsTheListAn
     std::ofstream(path, std::ios::binary) << "Datum;Start-km;End-km;Text1;Text2\r\n"
                                              "12.01.2014;1100;1150;Kunde;\r\n"
                                              "12.01.2014;1050;1200;Doppelt;\r\n"
-                                             "14.01.2014;1200;1260;Lager;\r\n";
+                                             "14.01.2014;1200;1260;Lager;\r\n"
+                                             "31.02.2014;1300;1310;Falsch;\r\n";
     AnswerFileDialog(path);
+    std::vector<std::string> shown;
+    companions_.showImportResult = [&](QWidget*, const std::string& summary,
+                                       const std::vector<std::string>& refusals) {
+        shown.push_back(summary);
+        shown.insert(shown.end(), refusals.begin(), refusals.end());
+    };
     WinFahrtenbuch& window = OpenWindow(2014);
     ASSERT_EQ(ListRows(), 1);
     Trigger("importCsvAction");
     EXPECT_EQ(asked_,
               (std::vector<std::string>{"CSV importieren für 1. Auto < " + QDir::homePath().toStdString()}));
-    ASSERT_EQ(Notices().size(), 1u);
-    EXPECT_EQ(Lines(Notices()[0]),
-              (std::vector<std::string>{"CSV-Import: 2 Fahrten gespeichert, 1 Zeile abgewiesen.",
-                                        "Abgewiesen: Zeile 3",
-                                        "Zeile 3: Km falsch! Es ist bereits eine Fahrt eingetragen, die",
-                                        "den Start-km-Stand 1050 überschreitet:"}));
+    EXPECT_TRUE(Notices().empty());
+    // Every refused row with its reason, as the command line writes them.
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{
+                  "CSV-Import: 2 Fahrten gespeichert, 2 Zeilen abgewiesen.",
+                  "Zeile 3: Km falsch! Es ist bereits eine Fahrt eingetragen, die | den Start-km-Stand 1050 "
+                  "überschreitet: | 10.01.2014 / Start-km: 1000 / End-km: 1100 | Büro",
+                  "Zeile 5: Feld \"Datum\": \"31.02.2014\" ist kein gültiges Datum (TT.MM.JJJJ)."}));
     EXPECT_EQ(ListRows(), 4);
     EXPECT_EQ(Cell(3, 3), QStringLiteral("Lager"));
     EXPECT_EQ(window.List().SumBusiness, 100 + 50 + 60);
@@ -151,7 +160,7 @@ TEST_F(LogbookDataExchangeTest, LongImportShowsProgressAndCanBeStopped) {
         EXPECT_TRUE(progressSeen);
         ASSERT_EQ(Notices().size(), noticesBefore + 1);
         EXPECT_EQ(Lines(Notices().back())[1],
-                  stop ? "Der CSV-Import ist fehlgeschlagen:"
+                  stop ? "CSV-Import abgebrochen: es wurde keine Fahrt gespeichert."
                        : "CSV-Import: 30000 Fahrten gespeichert, 0 Zeilen abgewiesen.");
         EXPECT_EQ(FileList(1, 2014).rows.size(), stop ? 0u : 30000u);
     }
