@@ -138,7 +138,7 @@ sqlite3* OpenFloor(const char* name) {
     Exec(db, "CREATE INDEX KEYSTARTKM ON FAHRTEN (AUTONR, STARTKM)");
     Exec(db, "CREATE INDEX KEYENDKM ON FAHRTEN (AUTONR, ENDKM)");
     Exec(db, "CREATE INDEX KEYDATUM ON FAHRTEN (AUTONR, DATUM, STARTKM)");
-    Exec(db, kw::kJournalCreateSql);
+    Exec(db, kw::keyed::LogCreateSql(kw::JournalLayout()));
     return db;
 }
 

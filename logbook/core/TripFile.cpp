@@ -22,7 +22,7 @@ keyed::Layout TripLayout() {
     layout.table = "FAHRTEN";
     layout.applicationId = kTripFileId;
     layout.schemaVersion = kJournalSchemaVersion;
-    layout.extraSql = kJournalCreateSql;
+    layout.logs = {JournalLayout()};
     layout.recordSize = sizeof(TripRecord);
     layout.fields = {
         {"INTERN", FieldKind::Bytes, offsetof(TripRecord, INTERN), sizeof(TripRecord::INTERN)},

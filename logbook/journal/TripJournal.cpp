@@ -8,10 +8,20 @@
 
 namespace kw {
 
-const char* const kJournalCreateSql =
-    "CREATE TABLE PROTOKOLL (LFDNR INTEGER PRIMARY KEY, ZEITPUNKT TEXT NOT NULL, ART TEXT NOT NULL,"
-    " BEZUG INTEGER NOT NULL, AUTONR INTEGER NOT NULL, DATUM INTEGER NOT NULL, STARTKM INTEGER NOT NULL,"
-    " ENDKM INTEGER NOT NULL, TEXT1 TEXT NOT NULL, TEXT2 TEXT NOT NULL, KETTE TEXT NOT NULL);\n";
+keyed::LogLayout JournalLayout() {
+    using keyed::ColumnKind;
+    return {"PROTOKOLL",
+            {{"ZEITPUNKT", ColumnKind::Text},
+             {"ART", ColumnKind::Text},
+             {"BEZUG", ColumnKind::Integer},
+             {"AUTONR", ColumnKind::Integer},
+             {"DATUM", ColumnKind::Integer},
+             {"STARTKM", ColumnKind::Integer},
+             {"ENDKM", ColumnKind::Integer},
+             {"TEXT1", ColumnKind::Text},
+             {"TEXT2", ColumnKind::Text},
+             {"KETTE", ColumnKind::Text}}};
+}
 
 const char* const kJournalColumns =
     "LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, KETTE";
@@ -128,7 +138,7 @@ int TripJournal::Migrate() {
     if (int error = Exec(db_, "BEGIN IMMEDIATE"); error != keyed::kOk) {
         return error;
     }
-    int error = Exec(db_, kJournalCreateSql);
+    int error = Exec(db_, keyed::LogCreateSql(JournalLayout()).c_str());
     present_ = error == keyed::kOk;
     if (error == keyed::kOk) {
         std::vector<JournalTrip> trips;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logbook/journal/JournalChain.h"
+#include "runtime/keyed/Layout.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,7 +78,7 @@ private:
 };
 
 // The journal's table, created with every new trip file.
-extern const char* const kJournalCreateSql;
+keyed::LogLayout JournalLayout();
 // The schema version of trip files with a journal (user_version).
 inline constexpr int kJournalSchemaVersion = 2;
 
