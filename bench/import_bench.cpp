@@ -8,9 +8,9 @@
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/TripImport.h"
 #include "logbook/journal/JournalChain.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/journal/TripJournal.h"
 
 #include <benchmark/benchmark.h>

@@ -4,11 +4,11 @@
 #include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/CsvEncoding.h"
 #include "logbook/exchange/CsvFile.h"
 #include "logbook/exchange/CsvParser.h"
 #include "logbook/exchange/CsvTripRows.h"
+#include "logbook/journal/TripFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -53,7 +53,8 @@ std::string MixedEncoding(std::string_view text, std::size_t bad) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     const auto byte = static_cast<unsigned char>(text[bad]);
     return "Zeile " + FormatWhole(LineOf(text, bad)) + ": Das Byte 0x" + kHex[byte >> 4] + kHex[byte & 0xF] +
-           " ist kein UTF-8, andere Zeilen sind aber UTF-8. Bitte die Datei einheitlich als UTF-8 speichern. " +
+           " ist kein UTF-8, andere Zeilen sind aber UTF-8. Bitte die Datei einheitlich als UTF-8 "
+           "speichern. " +
            kNothingStored;
 }
 

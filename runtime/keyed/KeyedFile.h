@@ -81,10 +81,6 @@ public:
     int Rollback();
     bool InBatch() const { return inBatch_; }
 
-    // The open connection, for tables of the file beside the layout's (nullptr while closed). Writes
-    // through it belong in a batch, so that they are stored together with the records.
-    sqlite3* Connection() const { return db_; }
-
     // The schema version the file carries (PRAGMA user_version).
     int SchemaVersion(std::int32_t& version);
     // Sets it within a batch, together with what the new version brings.

@@ -1,10 +1,10 @@
 // Two writers starting at the same moment on a data folder without a trip file.
 #include "logbook/cli/tests/CliFixture.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 
 #include <csignal>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <sys/wait.h>
 

@@ -5,8 +5,8 @@
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Parameters.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/dialogs/NoticeWindow.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/window/LogbookWindow.h"
 #include "logbook/window/TripListView.h"
 
