@@ -65,7 +65,7 @@ struct TakeOverResult {
 
 // The take-over button: checks the entry, stores it for the vehicle and rebuilds the list of the year.
 // In every outcome the focus goes to the date field; on success the last row is to be selected.
-// takeOut: the journal entry of the trip the entry fields hold since it was taken out, else 0.
+// takeOut: the take-out of the trip the entry fields hold since it was taken out (DeleteByStartKm), else 0.
 TakeOverResult TakeOverTrip(TripStore& file, std::int16_t vehicle, int year, TripRecord& entry,
                             TripList& list, std::int64_t takeOut = 0);
 
