@@ -33,6 +33,14 @@ LogTable::LogTable(KeyedFile& file, LogLayout layout) : file_(file), layout_(std
     }
     insertSql_ += ')';
     after_.resize(layout_.columns.size() + 1);
+    if (layout_.columns.size() >= 64) {
+        throw std::invalid_argument("log table " + layout_.table + ": too many columns");
+    }
+    for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
+        if (layout_.columns[i].kind == ColumnKind::Text) {
+            textValues_ |= std::uint64_t{1} << (i + 1);
+        }
+    }
 }
 
 LogTable::~LogTable() {
@@ -98,14 +106,13 @@ int LogTable::Append(std::initializer_list<LogValue> values) {
         throw std::invalid_argument("log table " + layout_.table + ": a value for each column");
     }
     int error = kOk;
-    sqlite3_stmt* statement = Prepare(insert_, insertSql_, error);
+    sqlite3_stmt* statement = insert_ ? insert_.get() : Prepare(insert_, insertSql_, error);
     if (statement == nullptr) {
         return error;
     }
     int index = 1;
     for (const LogValue& value : values) {
-        const bool textColumn = index > 1 && layout_.columns[index - 2].kind == ColumnKind::Text;
-        if (value.isText_ != textColumn) {
+        if (value.isText_ != (((textValues_ >> (index - 1)) & 1U) != 0)) {
             sqlite3_clear_bindings(statement);
             throw std::invalid_argument("log table " + layout_.table + ": a value of another kind");
         }

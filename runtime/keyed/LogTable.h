@@ -84,6 +84,7 @@ private:
     Statement insert_, get_, last_;
     bool getLent_ = false, lastLent_ = false;
     std::vector<Statement> after_; // per column
+    std::uint64_t textValues_ = 0; // bit i: value i of a row is a text
 };
 
 } // namespace kw::keyed
