@@ -33,9 +33,6 @@ LogTable::LogTable(KeyedFile& file, LogLayout layout) : file_(file), layout_(std
     }
     insertSql_ += ')';
     after_.resize(layout_.columns.size() + 1);
-    if (layout_.columns.size() >= 64) {
-        throw std::invalid_argument("log table " + layout_.table + ": too many columns");
-    }
     for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
         if (layout_.columns[i].kind == ColumnKind::Text) {
             textValues_ |= std::uint64_t{1} << (i + 1);

@@ -271,6 +271,11 @@ TEST(KeyedLayout, RefusesLogTablesThatCannotBeTables) {
         broken([](LogLayout& l) { l.columns[0].name = "LFDNR"; }),
         broken([](LogLayout& l) { l.columns[1].name = "WHAT"; }),
         broken([](LogLayout& l) { l.columns[1].name = "REF); DROP TABLE ITEMS; --"; }),
+        broken([](LogLayout& l) {
+            for (int i = 0; l.columns.size() < 64; ++i) {
+                l.columns.push_back({"C" + std::to_string(i), ColumnKind::Integer});
+            }
+        }),
     };
     for (const Layout& layout : cases) {
         EXPECT_THROW(ResolvedLayout{layout}, std::invalid_argument);
