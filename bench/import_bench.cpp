@@ -13,9 +13,9 @@
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/TripImport.h"
 #include "logbook/journal/JournalChain.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/journal/TripJournal.h"
 
 #include <benchmark/benchmark.h>
@@ -150,7 +150,7 @@ sqlite3* OpenFloor(const char* name) {
     Exec(db, "CREATE INDEX KEYSTARTKM ON FAHRTEN (AUTONR, STARTKM)");
     Exec(db, "CREATE INDEX KEYENDKM ON FAHRTEN (AUTONR, ENDKM)");
     Exec(db, "CREATE INDEX KEYDATUM ON FAHRTEN (AUTONR, DATUM, STARTKM)");
-    Exec(db, kw::kJournalCreateSql);
+    Exec(db, kw::keyed::LogCreateSql(kw::JournalLayout()));
     return db;
 }
 

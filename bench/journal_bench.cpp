@@ -12,8 +12,8 @@
 #include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/journal/JournalVerify.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/journal/TripJournal.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/journal/JournalProtocol.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/print/LogbookReport.h"
 #include "logbook/print/PrintLogbook.h"
 

@@ -8,8 +8,8 @@
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/core/TripSuggestions.h"
+#include "logbook/journal/TripFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/TripImport.h"
+#include "logbook/journal/TripFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
-// Links: kw_core
+// Links: kw_journal
 // Arbitrary bytes under the trip file's name: opening for reading or writing never hangs or crashes,
 // a refused file stays as it was, and what opens can be searched and read to its end.
 #include "fuzz/FuzzSupport.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include "logbook/core/Parameters.h"
 #include "logbook/core/Startup.h"
 #include "logbook/dialogs/NoticeWindow.h"
+#include "logbook/journal/JournalProtocol.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/uninstall/window/WinUninstall.h"
 #include "logbook/window/LogbookWindow.h"
 #include "runtime/os/Os.h"
@@ -14,17 +16,19 @@ namespace kw {
 namespace {
 
 // The logbook window runs here, with the open trip file and the parameters, until the user closes it.
-void RunLogbookWindow(StartupResult& start, Parameters& parameters, const ParameterKeeper& parameterFile) {
+void RunLogbookWindow(const StartupResult& start, TripFile& tripFile,
+                      const std::optional<TakenOutTrip>& takenOut, Parameters& parameters,
+                      const ParameterKeeper& parameterFile) {
     Keyboard keyboard;
     keyboard.Install(qApp);
     LogbookSetup setup;
-    setup.tripFile = start.tripFile.get();
+    setup.tripFile = &tripFile;
     setup.parameters = &parameters;
     setup.parameterFile = parameterFile;
     setup.dataFolder = start.paths.dataFolder;
     setup.year = start.ChosenYear;
     setup.keyboard = &keyboard;
-    setup.takenOut = start.takenOut;
+    setup.takenOut = takenOut;
     WinFahrtenbuch window(std::move(setup));
     window.show();
     // Returns once the logbook window and the help and start windows have all closed.
@@ -36,21 +40,24 @@ void RunLogbookWindow(StartupResult& start, Parameters& parameters, const Parame
 int RunProgram() {
     const auto system = os::CreateSystemOs();
     NoticeWindowPresenter notices;
-    StartupResult start = StartLogbook(*system, notices);
+    TripFile tripFile;
+    const StartupResult start = StartLogbook(*system, notices, tripFile);
     if (start.outcome == StartupOutcome::Uninstall) {
         return RunUninstall(*system, start.commandTail);
     }
     if (start.outcome != StartupOutcome::Run) {
         return 0;
     }
+    // Right after the start, before the parameters: its notices come in that order.
+    const std::optional<TakenOutTrip> takenOut = RestoreTakenOutTrips(tripFile, notices);
     Parameters parameters;
     ParameterKeeper parameterFile(start.paths.parameterFileName);
     if (!parameterFile.Read(parameters, notices)) {
-        start.tripFile->Close();
+        tripFile.Close();
         return 0;
     }
-    RunLogbookWindow(start, parameters, parameterFile);
-    start.tripFile->Close();
+    RunLogbookWindow(start, tripFile, takenOut, parameters, parameterFile);
+    tripFile.Close();
     return 0;
 }
 

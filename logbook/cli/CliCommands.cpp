@@ -9,10 +9,10 @@
 #include "logbook/core/Numbers.h"
 #include "logbook/core/Parameters.h"
 #include "logbook/core/ProgramPaths.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/exchange/TripImport.h"
 #include "logbook/journal/JournalProtocol.h"
+#include "logbook/journal/TripFile.h"
 #include "runtime/os/Os.h"
 
 #include <filesystem>

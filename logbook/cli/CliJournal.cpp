@@ -4,9 +4,9 @@
 #include "logbook/cli/CliCommands.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/CsvWriter.h"
 #include "logbook/journal/JournalVerify.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/journal/TripJournal.h"
 
 #include <ostream>

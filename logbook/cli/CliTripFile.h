@@ -2,7 +2,7 @@
 
 #include "logbook/core/Parameters.h"
 #include "logbook/core/ProgramPaths.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 
 #include <string>
 

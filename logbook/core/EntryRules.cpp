@@ -5,7 +5,7 @@
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/core/TripStore.h"
 #include "runtime/keyed/ErrorCodes.h"
 
 #include <cstring>
@@ -81,7 +81,7 @@ std::optional<Notice> CheckRequiredFields(const TripRecord& entry) {
     return std::nullopt;
 }
 
-std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehicle, const TripRecord& entry,
+std::optional<Notice> CheckAgainstStoredTrips(TripStore& file, std::int16_t vehicle, const TripRecord& entry,
                                               int* error) {
     int ignored = 0;
     int& searchError = error != nullptr ? *error : ignored;
@@ -146,8 +146,8 @@ std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehic
     return std::nullopt;
 }
 
-TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry, TripList& list,
-                            std::int64_t takeOut) {
+TakeOverResult TakeOverTrip(TripStore& file, std::int16_t vehicle, int year, TripRecord& entry,
+                            TripList& list, std::int64_t takeOut) {
     TakeOverResult result;
     std::optional<Notice> refusal = CheckRequiredFields(entry);
     if (!refusal) {

@@ -9,7 +9,7 @@
 
 namespace kw {
 
-class TripFile;
+class TripStore;
 
 // The rules for the entry fields of the logbook window. The entry is the EntryRecord: a TripRecord
 // whose AUTONR is the current vehicle. Nothing here touches a window; the results say what to show.
@@ -48,7 +48,7 @@ std::optional<Notice> CheckRequiredFields(const TripRecord& entry);
 // stored trip lies inside the new one; the refusal names the conflicting trip. Nothing when the entry fits
 // between them. A search the file could not answer refuses too (the code goes to *error), as a conflict it
 // would have found must not slip through.
-std::optional<Notice> CheckAgainstStoredTrips(TripFile& file, std::int16_t vehicle, const TripRecord& entry,
+std::optional<Notice> CheckAgainstStoredTrips(TripStore& file, std::int16_t vehicle, const TripRecord& entry,
                                               int* error = nullptr);
 
 struct TakeOverResult {
@@ -65,8 +65,8 @@ struct TakeOverResult {
 
 // The take-over button: checks the entry, stores it for the vehicle and rebuilds the list of the year.
 // In every outcome the focus goes to the date field; on success the last row is to be selected.
-// takeOut: the journal entry of the trip the entry fields hold since it was taken out, else 0.
-TakeOverResult TakeOverTrip(TripFile& file, std::int16_t vehicle, int year, TripRecord& entry, TripList& list,
-                            std::int64_t takeOut = 0);
+// takeOut: the take-out of the trip the entry fields hold since it was taken out (DeleteByStartKm), else 0.
+TakeOverResult TakeOverTrip(TripStore& file, std::int16_t vehicle, int year, TripRecord& entry,
+                            TripList& list, std::int64_t takeOut = 0);
 
 } // namespace kw

@@ -3,7 +3,7 @@
 #include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/core/TripStore.h"
 
 #include <cstring>
 #include <limits>
@@ -78,7 +78,7 @@ void TripListBuilder::Finish() {
     list_.PercentBusiness = static_cast<double>(list_.SumBusiness) * 100 / static_cast<double>(total);
 }
 
-int FillTripList(TripFile& file, std::int16_t vehicle, int year, TripList& list) {
+int FillTripList(TripStore& file, std::int16_t vehicle, int year, TripList& list) {
     TripListBuilder builder(list);
     const int error =
         file.ForEachTripOfYear(vehicle, year, [&builder](const TripRecord& trip) { builder.Add(trip); });

@@ -8,7 +8,7 @@
 
 namespace kw {
 
-class TripFile;
+class TripStore;
 
 // Builds the year's list from trips handed in KEYDATUM order: a "- privat -" row before each trip
 // that does not start where the one before ended, the sums and the shares.
@@ -30,7 +30,7 @@ private:
 
 // Replaces the list with the trips of the vehicle dated in the year. Returns 0, or the error code of
 // the trip file; the list then holds only what could be read.
-int FillTripList(TripFile& file, std::int16_t vehicle, int year, TripList& list);
+int FillTripList(TripStore& file, std::int16_t vehicle, int year, TripList& list);
 
 // The shares as the window shows them ("64,29") and as the printed logbook does ("64,29%").
 std::string PercentPrivateText(const TripList& list);

@@ -33,8 +33,7 @@ Notice ShownOnly(int error) {
 
 // Opens the trip file, creating it when it is missing and the user agrees (or this is the first start).
 // False when the program is to end.
-bool OpenTripFile(os::Os& os, NoticePresenter& notices, StartupResult& result) {
-    TripFile& file = *result.tripFile;
+bool OpenTripFile(os::Os& os, NoticePresenter& notices, TripStore& file, const StartupResult& result) {
     const std::string& name = result.paths.tripFileName;
     int error = file.Open(name);
     if (error == keyed::kFileNotFound) {
@@ -49,7 +48,7 @@ bool OpenTripFile(os::Os& os, NoticePresenter& notices, StartupResult& result) {
         }
         // Another copy starting at the same moment may have made it first: then the open decides
         // which of the two runs.
-        const int created = TripFile::Create(name);
+        const int created = file.CreateFile(name);
         error = file.Open(name);
         if (error == keyed::kFileNotFound && created != keyed::kOk) {
             notices.Show(CannotCreate(created));
@@ -80,7 +79,8 @@ int CurrentYear() {
     return local.tm_year + 1900;
 }
 
-StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::function<int()>& currentYear) {
+StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, TripStore& tripFile,
+                           const std::function<int()>& currentYear) {
     StartupResult result;
     const std::string commandLine = os.CommandLine();
     result.commandTail = std::string(CommandTail(commandLine));
@@ -92,13 +92,11 @@ StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, const std::func
     result.paths = MakeProgramPaths(FindDataFolder(os, IsPortable(commandLine)));
     result.FirstStart = os.RemoveFile(result.paths.startMarkerName);
 
-    result.tripFile = std::make_unique<TripFile>();
-    if (!OpenTripFile(os, notices, result)) {
-        result.tripFile.reset();
+    if (!OpenTripFile(os, notices, tripFile, result)) {
         result.outcome = StartupOutcome::End;
         return result;
     }
-    result.takenOut = RestoreTakenOutTrips(*result.tripFile, notices);
+    result.tripFile = &tripFile;
 
     result.ChosenYear = static_cast<std::int16_t>(currentYear());
     result.ListedYear = result.ChosenYear;

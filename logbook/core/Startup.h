@@ -2,13 +2,11 @@
 
 #include "logbook/core/Notice.h"
 #include "logbook/core/ProgramPaths.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/core/TripStore.h"
 #include "logbook/core/base/WriteAccess.h"
-#include "logbook/journal/JournalProtocol.h"
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace kw {
@@ -31,18 +29,17 @@ struct StartupResult {
     bool FirstStart = false;
     std::int16_t ChosenYear = 0;
     std::int16_t ListedYear = 0;
-    std::unique_ptr<TripFile> tripFile; // open exactly when outcome is Run
-    // A trip that was taken out when the program last ended and could not go back: for the entry fields.
-    std::optional<TakenOutTrip> takenOut;
+    TripStore* tripFile = nullptr; // the caller's trip file, open exactly when outcome is Run
 };
 
 // The year of today's date, local time.
 int CurrentYear();
 
 // Everything from the process start up to the reading of the parameters: mode, data folder, first-start
-// marker, the trip file (refusing a second running copy, creating a missing file, putting back a trip
-// that was taken out when the program last ended) and the year.
-StartupResult StartLogbook(os::Os& os, NoticePresenter& notices,
+// marker, the trip file (refusing a second running copy, creating a missing file) and the year. The
+// trip file is opened in `tripFile`, which the caller keeps; what the change log keeps from the last
+// run, such as a trip still taken out, is the caller's next step.
+StartupResult StartLogbook(os::Os& os, NoticePresenter& notices, TripStore& tripFile,
                            const std::function<int()>& currentYear = CurrentYear);
 
 } // namespace kw

@@ -2,7 +2,7 @@
 
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/core/TripStore.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-int CollectTripSuggestions(TripFile& file, std::int16_t vehicle, TripSuggestions& suggestions) {
+int CollectTripSuggestions(TripStore& file, std::int16_t vehicle, TripSuggestions& suggestions) {
     TextTally text1;
     TextTally text2;
     std::int32_t highestEndKm = 0;

@@ -7,7 +7,7 @@
 
 namespace kw {
 
-class TripFile;
+class TripStore;
 
 // What the trips stored for a vehicle offer for typing the next one: people drive the same routes.
 struct TripSuggestions {
@@ -27,6 +27,6 @@ std::int32_t EndKmBefore(const TripSuggestions& suggestions, std::uint32_t date)
 
 // Reads every trip stored for the vehicle. 0, or the error code of a read that failed (the suggestions
 // then hold what was read before it).
-int CollectTripSuggestions(TripFile& file, std::int16_t vehicle, TripSuggestions& suggestions);
+int CollectTripSuggestions(TripStore& file, std::int16_t vehicle, TripSuggestions& suggestions);
 
 } // namespace kw

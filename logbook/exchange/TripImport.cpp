@@ -4,11 +4,11 @@
 #include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/CsvEncoding.h"
 #include "logbook/exchange/CsvFile.h"
 #include "logbook/exchange/CsvParser.h"
 #include "logbook/exchange/CsvTripRows.h"
+#include "logbook/journal/TripFile.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logbook/core/ChangeLog.h"
 #include "logbook/core/TripRecord.h"
 
 #include <cstdint>
@@ -10,17 +11,8 @@
 
 namespace kw {
 
-// What a journal entry records. The names are the texts in the file's ART column.
-enum class ChangeKind {
-    Created,           // "angelegt": a trip stored through the entry fields or the command line
-    Imported,          // "importiert": a trip stored by a CSV import
-    TakenOut,          // "entnommen": a trip taken out of the file into the entry fields
-    Changed,           // "geändert": a taken-out trip stored again with other content
-    ReturnedUnchanged, // "unverändert zurück": a taken-out trip stored again as it was
-    Deleted,           // "gelöscht": a taken-out trip cleared from the entry fields
-    Existing,          // "Bestand": a trip that was in the file when the journal began
-};
-
+// The names of the kinds of change (ChangeLog.h) are the texts in the file's ART column: "angelegt",
+// "importiert", "entnommen", "geändert", "unverändert zurück", "gelöscht", "Bestand".
 std::string_view ChangeKindName(ChangeKind kind);
 std::optional<ChangeKind> ChangeKindFromName(std::string_view name);
 

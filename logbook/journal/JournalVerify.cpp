@@ -4,28 +4,27 @@
 #include "logbook/journal/JournalReplay.h"
 #include "logbook/journal/TripJournal.h"
 #include "runtime/keyed/ErrorCodes.h"
-#include "runtime/keyed/FileCheck.h"
+#include "runtime/keyed/KeyedFile.h"
+#include "runtime/keyed/LogTable.h"
 
 #include <algorithm>
-#include <sqlite3.h>
+#include <climits>
 #include <vector>
 
 namespace kw {
 namespace {
 
-std::string_view Text(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return {text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))};
-}
+using keyed::RowView;
+using keyed::StoredType;
 
 // The trip's canonical form from six columns AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2.
-void AppendTripColumns(sqlite3_stmt* statement, int first, std::string& out) {
+void AppendTripColumns(const RowView& row, int first, std::string& out) {
     for (int column = first; column < first + 4; ++column) {
-        AppendNumber(sqlite3_column_int64(statement, column), out);
+        AppendNumber(row.Int(column), out);
         out += '|';
     }
     for (int column = first + 4; column < first + 6; ++column) {
-        const std::string_view text = Text(statement, column);
+        const std::string_view text = row.Text(column);
         AppendNumber(static_cast<std::int64_t>(text.size()), out);
         out += ':';
         out += text;
@@ -55,14 +54,9 @@ JournalVerdict Unreadable(int error) {
 }
 
 // The newest entry's number: as many entries as an intact journal has.
-int QueryCount(sqlite3* db, std::int64_t& count) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT max(LFDNR) FROM PROTOKOLL", -1, &statement, nullptr);
-    if (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
-        count = sqlite3_column_int64(statement, 0);
-    }
-    sqlite3_finalize(statement);
-    return keyed::MapSqliteResult(rc);
+std::int64_t EntryCount(keyed::LogTable& table) {
+    keyed::RowCursor last = table.Last();
+    return last.Next() ? last.Row().Int(kEntryNumber) : 0;
 }
 
 bool Before(const JournalTrip& a, const JournalTrip& b) {
@@ -73,9 +67,9 @@ constexpr const char* kNumberColumns[] = {"AUTONR", "DATUM", "STARTKM", "ENDKM"}
 
 // The first of AUTONR, DATUM, STARTKM, ENDKM (columns 0 to 3) that does not hold an integer: the
 // program would read a cut number, and the sums of the documented SQL would differ from its own.
-const char* NotWhole(sqlite3_stmt* statement) {
+const char* NotWhole(const RowView& row) {
     for (int column = 0; column < 4; ++column) {
-        if (sqlite3_column_type(statement, column) != SQLITE_INTEGER) {
+        if (row.Type(column) != StoredType::Integer) {
             return kNumberColumns[column];
         }
     }
@@ -84,47 +78,47 @@ const char* NotWhole(sqlite3_stmt* statement) {
 
 // Whether the program reads the row's trip as it stands: texts of plain ASCII that fit their fields
 // and numbers that fit the record.
-bool ReadsAsStored(sqlite3_stmt* statement) {
-    const std::int64_t vehicle = sqlite3_column_int64(statement, 0);
-    const std::int64_t date = sqlite3_column_int64(statement, 1);
-    const std::int64_t start = sqlite3_column_int64(statement, 2);
-    const std::int64_t end = sqlite3_column_int64(statement, 3);
+bool ReadsAsStored(const RowView& row) {
+    const std::int64_t vehicle = row.Int(0);
+    const std::int64_t date = row.Int(1);
+    const std::int64_t start = row.Int(2);
+    const std::int64_t end = row.Int(3);
     const auto fits32 = [](std::int64_t value) { return value >= INT32_MIN && value <= INT32_MAX; };
     return vehicle >= INT16_MIN && vehicle <= INT16_MAX && date >= 0 && date <= UINT32_MAX && fits32(start) &&
-           fits32(end) && TextReadsAsStored(Text(statement, 4)) && TextReadsAsStored(Text(statement, 5));
+           fits32(end) && TextReadsAsStored(row.Text(4)) && TextReadsAsStored(row.Text(5));
 }
 
 // Compares the stored trips with what the replay leaves, each in the form the program reads it; the
 // message names the first trip that differs, in the order of vehicle, date and start km.
-std::string CompareTrips(sqlite3* db, JournalReplay& replay, int& error) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db,
-        "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, INTERN IS NULL AND EXTRA IS NULL, LFDNR"
-        " FROM FAHRTEN ORDER BY LFDNR",
-        -1, &statement, nullptr);
+std::string CompareTrips(keyed::KeyedFile& file, JournalReplay& replay, int& error) {
+    // Columns 6 and 7: the reserved bytes, which the program always stores as NULL.
+    keyed::RowCursor rows = file.ReadStored(
+        {"AUTONR", "DATUM", "STARTKM", "ENDKM", "TEXT1", "TEXT2", "INTERN", "EXTRA", "LFDNR"});
     std::string key;
     std::string broken;
     std::optional<JournalTrip> extra;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        rc = SQLITE_OK;
-        if (const char* column = NotWhole(statement)) {
-            broken = "Fahrt weicht vom Änderungsprotokoll ab: die Zeile " +
-                     FormatWhole(sqlite3_column_int64(statement, 7)) + " der Tabelle FAHRTEN hat in " +
-                     column + " keine ganze Zahl.";
+    while (rows.Next()) {
+        const RowView& row = rows.Row();
+        if (const char* column = NotWhole(row)) {
+            broken = "Fahrt weicht vom Änderungsprotokoll ab: die Zeile " + FormatWhole(row.Int(8)) +
+                     " der Tabelle FAHRTEN hat in " + column + " keine ganze Zahl.";
             break;
         }
         key.clear();
-        if (ReadsAsStored(statement)) {
-            AppendTripColumns(statement, 0, key);
+        if (ReadsAsStored(row)) {
+            AppendTripColumns(row, 0, key);
         } else {
-            const JournalTrip stored{sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
-                                     sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
-                                     std::string(Text(statement, 4)),    std::string(Text(statement, 5))};
+            const JournalTrip stored{row.Int(0),
+                                     row.Int(1),
+                                     row.Int(2),
+                                     row.Int(3),
+                                     std::string(row.Text(4)),
+                                     std::string(row.Text(5))};
             AppendCanonicalTrip(TripAsRead(stored), key);
         }
         std::int64_t* found = replay.Trips().Find(key);
-        if (sqlite3_column_int(statement, 6) == 0 || found == nullptr || *found == 0) {
+        if (row.Type(6) != StoredType::Null || row.Type(7) != StoredType::Null || found == nullptr ||
+            *found == 0) {
             const JournalTrip trip = JournalTripOfCanonical(key);
             if (!extra || Before(trip, *extra)) {
                 extra = trip;
@@ -133,8 +127,7 @@ std::string CompareTrips(sqlite3* db, JournalReplay& replay, int& error) {
         }
         --*found;
     }
-    sqlite3_finalize(statement);
-    error = rc == SQLITE_DONE || rc == SQLITE_OK ? keyed::kOk : keyed::MapSqliteResult(rc);
+    error = rows.Error();
     if (error != keyed::kOk || !broken.empty()) {
         return broken;
     }
@@ -167,20 +160,18 @@ struct EntryCheck {
 
 // Runs through the journal in order: the numbers without gaps, each chain value, time stamps that
 // never run backwards, and the replay. The visitor sees every entry, also after a break.
-void CheckEntries(sqlite3* db, JournalReplay& replay, JournalVisitor* visitor, EntryCheck& check) {
-    sqlite3_stmt* statement = nullptr;
-    const std::string sql = std::string("SELECT ") + kJournalColumns + " FROM PROTOKOLL ORDER BY LFDNR";
-    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor* visitor, EntryCheck& check) {
+    keyed::RowCursor rows = table.ReadAll();
     Sha256 sha;
     std::string canonical;
     char computed[64];
     std::int64_t lastSeconds = INT64_MIN;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        rc = SQLITE_OK;
-        const std::int64_t number = sqlite3_column_int64(statement, 0);
-        const std::string_view time = Text(statement, 1);
-        const std::string_view kind = Text(statement, 2);
-        const std::int64_t reference = sqlite3_column_int64(statement, 3);
+    while (rows.Next()) {
+        const RowView& row = rows.Row();
+        const std::int64_t number = row.Int(kEntryNumber);
+        const std::string_view time = row.Text(kEntryTime);
+        const std::string_view kind = row.Text(kEntryKind);
+        const std::int64_t reference = row.Int(kEntryReference);
         canonical.clear();
         AppendNumber(number, canonical);
         canonical += '|';
@@ -191,7 +182,7 @@ void CheckEntries(sqlite3* db, JournalReplay& replay, JournalVisitor* visitor, E
         AppendNumber(reference, canonical);
         canonical += '|';
         const std::size_t tripStart = canonical.size();
-        AppendTripColumns(statement, 4, canonical);
+        AppendTripColumns(row, kEntryVehicle, canonical);
         const std::string_view trip = std::string_view(canonical).substr(tripStart);
         if (visitor != nullptr) {
             visitor->Visit(number, time, kind, reference, trip);
@@ -203,7 +194,7 @@ void CheckEntries(sqlite3* db, JournalReplay& replay, JournalVisitor* visitor, E
             check.broken =
                 "Änderungsprotokoll verletzt: Eintrag " + FormatWhole(check.entries + 1) + " fehlt.";
         } else if (sha.Chain({check.chain, 64}, canonical, computed);
-                   Text(statement, 10) != std::string_view(computed, 64)) {
+                   row.Text(kEntryChain) != std::string_view(computed, 64)) {
             check.broken = "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +
                            " passt nicht zur Prüfkette, er wurde nachträglich verändert.";
         } else if (const std::optional<std::int64_t> seconds = JournalTimeSeconds(time);
@@ -227,8 +218,7 @@ void CheckEntries(sqlite3* db, JournalReplay& replay, JournalVisitor* visitor, E
             break;
         }
     }
-    sqlite3_finalize(statement);
-    check.error = rc == SQLITE_DONE || rc == SQLITE_OK ? keyed::kOk : keyed::MapSqliteResult(rc);
+    check.error = rows.Error();
 }
 
 std::string IntactMessage(const EntryCheck& check, const std::string& chain) {
@@ -247,8 +237,8 @@ std::string IntactMessage(const EntryCheck& check, const std::string& chain) {
 } // namespace
 
 JournalVerdict VerifyJournal(TripJournal& journal, JournalVisitor* visitor) {
-    sqlite3* db = journal.Connection();
-    if (db == nullptr) {
+    keyed::KeyedFile* file = journal.File();
+    if (file == nullptr) {
         return Unreadable(keyed::kFileNotOpen);
     }
     if (!journal.Present() && journal.Expected()) {
@@ -258,22 +248,20 @@ JournalVerdict VerifyJournal(TripJournal& journal, JournalVisitor* visitor) {
         return Broken(
             "Die Datei hat noch kein Änderungsprotokoll: Kilometer-Wart legt es beim nächsten Start an.");
     }
+    keyed::LogTable& table = *journal.Table();
     // One read transaction, so that a running program's writes cannot fall between the two tables.
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    file->BeginSnapshot();
     JournalReplay replay;
-    std::int64_t rows = 0;
-    if (QueryCount(db, rows) == keyed::kOk) {
-        replay.Reserve(static_cast<std::size_t>(rows));
-    }
+    replay.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(EntryCount(table), 0)));
     EntryCheck check;
     std::copy(kChainStart.begin(), kChainStart.end(), check.chain);
-    CheckEntries(db, replay, visitor, check);
+    CheckEntries(table, replay, visitor, check);
     int error = check.error;
     std::string broken = std::move(check.broken);
     if (error == keyed::kOk && broken.empty()) {
-        broken = CompareTrips(db, replay, error);
+        broken = CompareTrips(*file, replay, error);
     }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    file->EndSnapshot();
     if (error != keyed::kOk) {
         return Unreadable(error);
     }

@@ -1,69 +1,40 @@
 #include "logbook/journal/TripJournal.h"
 
 #include "runtime/keyed/ErrorCodes.h"
-#include "runtime/keyed/FileCheck.h"
+#include "runtime/keyed/KeyedFile.h"
 
+#include <algorithm>
 #include <ctime>
-#include <sqlite3.h>
 
 namespace kw {
 
-const char* const kJournalCreateSql =
-    "CREATE TABLE PROTOKOLL (LFDNR INTEGER PRIMARY KEY, ZEITPUNKT TEXT NOT NULL, ART TEXT NOT NULL,"
-    " BEZUG INTEGER NOT NULL, AUTONR INTEGER NOT NULL, DATUM INTEGER NOT NULL, STARTKM INTEGER NOT NULL,"
-    " ENDKM INTEGER NOT NULL, TEXT1 TEXT NOT NULL, TEXT2 TEXT NOT NULL, KETTE TEXT NOT NULL);\n";
-
-const char* const kJournalColumns =
-    "LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, KETTE";
-
-namespace {
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text != nullptr
-               ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
-               : std::string();
+keyed::LogLayout JournalLayout() {
+    using keyed::ColumnKind;
+    return {"PROTOKOLL",
+            {{"ZEITPUNKT", ColumnKind::Text},
+             {"ART", ColumnKind::Text},
+             {"BEZUG", ColumnKind::Integer},
+             {"AUTONR", ColumnKind::Integer},
+             {"DATUM", ColumnKind::Integer},
+             {"STARTKM", ColumnKind::Integer},
+             {"ENDKM", ColumnKind::Integer},
+             {"TEXT1", ColumnKind::Text},
+             {"TEXT2", ColumnKind::Text},
+             {"KETTE", ColumnKind::Text}}};
 }
 
-int Exec(sqlite3* db, const char* sql) {
-    return keyed::MapSqliteResult(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
-}
-
-int QueryNumber(sqlite3* db, const char* sql, std::int64_t& number) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    number = 0;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(statement);
-        if (rc == SQLITE_ROW) {
-            number = sqlite3_column_int64(statement, 0);
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(statement);
-    return keyed::MapSqliteResult(rc);
-}
-
-} // namespace
-
-void ReadJournalRow(sqlite3_stmt* statement, JournalEntry& entry) {
-    entry.number = sqlite3_column_int64(statement, 0);
-    entry.time = ColumnText(statement, 1);
-    entry.kind = ColumnText(statement, 2);
-    entry.reference = sqlite3_column_int64(statement, 3);
-    entry.trip.vehicle = sqlite3_column_int64(statement, 4);
-    entry.trip.date = sqlite3_column_int64(statement, 5);
-    entry.trip.startKm = sqlite3_column_int64(statement, 6);
-    entry.trip.endKm = sqlite3_column_int64(statement, 7);
-    entry.trip.text1 = ColumnText(statement, 8);
-    entry.trip.text2 = ColumnText(statement, 9);
-    entry.chain = ColumnText(statement, 10);
-}
-
-void TripJournal::StatementDeleter::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
+void ReadJournalRow(const keyed::RowView& row, JournalEntry& entry) {
+    entry.number = row.Int(kEntryNumber);
+    entry.time.assign(row.Text(kEntryTime));
+    entry.kind.assign(row.Text(kEntryKind));
+    entry.reference = row.Int(kEntryReference);
+    entry.trip.vehicle = row.Int(kEntryVehicle);
+    entry.trip.date = row.Int(kEntryVehicle + 1);
+    entry.trip.startKm = row.Int(kEntryVehicle + 2);
+    entry.trip.endKm = row.Int(kEntryVehicle + 3);
+    entry.trip.text1.assign(row.Text(kEntryVehicle + 4));
+    entry.trip.text2.assign(row.Text(kEntryVehicle + 5));
+    entry.chain.assign(row.Text(kEntryChain));
 }
 
 TripJournal::TripJournal() = default;
@@ -72,33 +43,26 @@ TripJournal::~TripJournal() {
     Detach();
 }
 
-sqlite3_stmt* TripJournal::Prepare(Statement& slot, const char* sql) {
-    if (!slot) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            return nullptr;
-        }
-        slot.reset(statement);
-    }
-    return slot.get();
+void TripJournal::ExtendLayout(keyed::Layout& layout) const {
+    layout.schemaVersion = kJournalSchemaVersion;
+    layout.logs.push_back(JournalLayout());
 }
 
-int TripJournal::Attach(sqlite3* db, bool writing) {
+int TripJournal::Attach(keyed::KeyedFile& file, bool writing) {
     Detach();
-    db_ = db;
-    std::int64_t version = 0;
-    std::int64_t table = 0;
-    int error = QueryNumber(db_, "PRAGMA user_version", version);
+    file_ = &file;
+    table_.emplace(file, JournalLayout());
+    std::int32_t version = 0;
+    bool table = false;
+    int error = file.SchemaVersion(version);
     if (error == keyed::kOk) {
-        error = QueryNumber(
-            db_, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'PROTOKOLL'", table);
+        error = table_->Exists(table);
     }
     if (error != keyed::kOk) {
         Detach();
         return error;
     }
-    present_ = table != 0;
+    present_ = table;
     expected_ = version >= kJournalSchemaVersion;
     if (writing && version < kJournalSchemaVersion) {
         error = Migrate();
@@ -115,51 +79,40 @@ int TripJournal::Attach(sqlite3* db, bool writing) {
 
 void TripJournal::Detach() {
     tailKnown_ = false;
-    last_.reset();
-    insert_.reset();
-    get_.reset();
-    closed_.reset();
-    db_ = nullptr;
+    table_.reset();
+    file_ = nullptr;
     present_ = false;
     expected_ = false;
 }
 
 int TripJournal::Migrate() {
-    if (int error = Exec(db_, "BEGIN IMMEDIATE"); error != keyed::kOk) {
+    if (const int error = file_->Begin(); error != keyed::kOk) {
         return error;
     }
-    int error = Exec(db_, kJournalCreateSql);
+    int error = table_->Create();
     present_ = error == keyed::kOk;
     if (error == keyed::kOk) {
         std::vector<JournalTrip> trips;
-        sqlite3_stmt* statement = nullptr;
-        int rc = sqlite3_prepare_v2(
-            db_, "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM FAHRTEN ORDER BY LFDNR", -1,
-            &statement, nullptr);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        keyed::RowCursor rows = file_->ReadStored({"AUTONR", "DATUM", "STARTKM", "ENDKM", "TEXT1", "TEXT2"});
+        while (rows.Next()) {
+            const keyed::RowView& row = rows.Row();
             // As a later take-out will record it, which reads the row through the trip record.
-            trips.push_back(
-                TripAsRead({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
-                            sqlite3_column_int64(statement, 2), sqlite3_column_int64(statement, 3),
-                            ColumnText(statement, 4), ColumnText(statement, 5)}));
-            rc = SQLITE_OK;
+            trips.push_back(TripAsRead({row.Int(0), row.Int(1), row.Int(2), row.Int(3),
+                                        std::string(row.Text(4)), std::string(row.Text(5))}));
         }
-        sqlite3_finalize(statement);
-        error = rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
+        error = rows.Error();
         for (std::size_t i = 0; error == keyed::kOk && i < trips.size(); ++i) {
             error = Append(ChangeKind::Existing, trips[i], 0);
         }
     }
     if (error == keyed::kOk) {
-        error = Exec(db_, "PRAGMA user_version = 2");
+        error = file_->SetSchemaVersion(kJournalSchemaVersion);
     }
     if (error == keyed::kOk) {
-        error = Exec(db_, "COMMIT");
+        error = file_->Commit();
     }
     if (error != keyed::kOk) {
-        if (!sqlite3_get_autocommit(db_)) {
-            Exec(db_, "ROLLBACK");
-        }
+        file_->Rollback();
         present_ = false;
     }
     return error;
@@ -167,18 +120,26 @@ int TripJournal::Migrate() {
 
 int TripJournal::Last(JournalEntry& entry) {
     entry = JournalEntry{};
-    sqlite3_stmt* statement = Prepare(
-        last_, "SELECT LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, KETTE"
-               " FROM PROTOKOLL ORDER BY LFDNR DESC LIMIT 1");
-    if (statement == nullptr) {
-        return db_ == nullptr ? keyed::kFileNotOpen : keyed::kInvalidFile;
+    if (!table_) {
+        return keyed::kFileNotOpen;
     }
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        ReadJournalRow(statement, entry);
+    keyed::RowCursor rows = table_->Last();
+    if (rows.Next()) {
+        ReadJournalRow(rows.Row(), entry);
     }
-    sqlite3_reset(statement);
-    return rc == SQLITE_ROW || rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
+    return rows.Error();
+}
+
+int TripJournal::Get(std::int64_t number, JournalEntry& entry) {
+    if (!table_) {
+        return keyed::kFileNotOpen;
+    }
+    keyed::RowCursor rows = table_->Get(number);
+    if (rows.Next()) {
+        ReadJournalRow(rows.Row(), entry);
+        return keyed::kOk;
+    }
+    return rows.Error() != keyed::kOk ? rows.Error() : keyed::kRecordNotFound;
 }
 
 int TripJournal::GetOpenTakeOut(std::int64_t number, JournalEntry& entry) {
@@ -190,40 +151,46 @@ int TripJournal::GetOpenTakeOut(std::int64_t number, JournalEntry& entry) {
     }
     // Only a later entry can close it, and the take-out being closed is mostly among the newest: a
     // search along the numbers from it needs no index of its own, which every write would pay for.
-    sqlite3_stmt* statement = Prepare(closed_, "SELECT 1 FROM PROTOKOLL WHERE LFDNR > ?1 AND BEZUG = ?1");
-    if (statement == nullptr) {
-        return keyed::kInvalidFile;
+    bool closed = false;
+    if (const int error = table_->AnyAfter(number, kEntryReference, number, closed); error != keyed::kOk) {
+        return error;
     }
-    sqlite3_bind_int64(statement, 1, number);
-    const int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    if (rc == SQLITE_ROW) {
-        return keyed::kRecordNotFound; // already stored again or cleared
-    }
-    return rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
+    return closed ? keyed::kRecordNotFound : keyed::kOk; // closed: already stored again or cleared
 }
 
-int TripJournal::Get(std::int64_t number, JournalEntry& entry) {
-    sqlite3_stmt* statement = Prepare(
-        get_, "SELECT LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, KETTE"
-              " FROM PROTOKOLL WHERE LFDNR = ?");
-    if (statement == nullptr) {
-        return db_ == nullptr ? keyed::kFileNotOpen : keyed::kInvalidFile;
+int TripJournal::Record(ChangeKind kind, const TripRecord& trip, std::int64_t* number) {
+    AssignJournalTrip(trip, recordTrip_);
+    return Append(kind, recordTrip_, 0, number);
+}
+
+int TripJournal::FindOpenTakeOut(std::int64_t number) {
+    JournalEntry out;
+    return GetOpenTakeOut(number, out);
+}
+
+int TripJournal::RecordReturn(std::int64_t takeOut, const TripRecord& trip) {
+    JournalEntry out;
+    if (const int error = Get(takeOut, out); error != keyed::kOk) {
+        return error;
     }
-    sqlite3_bind_int64(statement, 1, number);
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_ROW) {
-        ReadJournalRow(statement, entry);
+    AssignJournalTrip(trip, recordTrip_);
+    const ChangeKind kind = recordTrip_ == out.trip ? ChangeKind::ReturnedUnchanged : ChangeKind::Changed;
+    return Append(kind, recordTrip_, takeOut);
+}
+
+int TripJournal::RecordDiscard(std::int64_t takeOut) {
+    JournalEntry out;
+    if (const int error = Get(takeOut, out); error != keyed::kOk) {
+        return error;
     }
-    sqlite3_reset(statement);
-    if (rc == SQLITE_DONE) {
-        return keyed::kRecordNotFound;
-    }
-    return rc == SQLITE_ROW ? keyed::kOk : keyed::MapSqliteResult(rc);
+    return Append(ChangeKind::Deleted, out.trip, takeOut);
 }
 
 int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t reference,
                         std::int64_t* number) {
+    if (!table_) {
+        return keyed::kFileNotOpen;
+    }
     if (!tailKnown_) {
         JournalEntry last;
         if (int error = Last(last); error != keyed::kOk) {
@@ -252,31 +219,9 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
     AppendCanonicalTrip(trip, canonical_);
     char chain[64];
     sha_.Chain(tailChain_, canonical_, chain);
-    sqlite3_stmt* statement =
-        Prepare(insert_, "INSERT INTO PROTOKOLL (LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM,"
-                         " STARTKM, ENDKM, TEXT1, TEXT2, KETTE)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    if (statement == nullptr) {
-        return keyed::kInvalidFile;
-    }
-    // Every bound text outlives the step below.
-    const auto bind = [statement](int index, std::string_view text) {
-        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-    };
-    sqlite3_bind_int64(statement, 1, next);
-    bind(2, stamp_);
-    bind(3, kindName);
-    sqlite3_bind_int64(statement, 4, reference);
-    sqlite3_bind_int64(statement, 5, trip.vehicle);
-    sqlite3_bind_int64(statement, 6, trip.date);
-    sqlite3_bind_int64(statement, 7, trip.startKm);
-    sqlite3_bind_int64(statement, 8, trip.endKm);
-    bind(9, trip.text1);
-    bind(10, trip.text2);
-    bind(11, {chain, sizeof chain});
-    sqlite3_step(statement);
-    const int error = keyed::MapSqliteResult(sqlite3_reset(statement));
-    sqlite3_clear_bindings(statement);
+    const int error =
+        table_->Append({next, stamp_, kindName, reference, trip.vehicle, trip.date, trip.startKm, trip.endKm,
+                        trip.text1, trip.text2, std::string_view(chain, sizeof chain)});
     if (error != keyed::kOk) {
         tailKnown_ = false;
         return error;
@@ -290,40 +235,58 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
 }
 
 int TripJournal::ForEach(const std::function<bool(const JournalEntry&)>& visit) {
-    if (db_ == nullptr) {
+    if (!table_) {
         return keyed::kFileNotOpen;
     }
-    sqlite3_stmt* statement = nullptr;
-    const std::string sql = std::string("SELECT ") + kJournalColumns + " FROM PROTOKOLL ORDER BY LFDNR";
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+    keyed::RowCursor rows = table_->ReadAll();
     JournalEntry entry;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        ReadJournalRow(statement, entry);
-        rc = visit(entry) ? SQLITE_OK : SQLITE_DONE;
+    while (rows.Next()) {
+        ReadJournalRow(rows.Row(), entry);
+        if (!visit(entry)) {
+            return keyed::kOk;
+        }
     }
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE || rc == SQLITE_OK ? keyed::kOk : keyed::MapSqliteResult(rc);
+    return rows.Error();
 }
 
 int TripJournal::OpenTakeOuts(std::vector<JournalEntry>& takeOuts) {
     takeOuts.clear();
-    if (db_ == nullptr) {
+    if (!table_) {
         return keyed::kFileNotOpen;
     }
     if (!present_) {
         return keyed::kOk;
     }
-    sqlite3_stmt* statement = nullptr;
-    const std::string sql = std::string("SELECT ") + kJournalColumns +
-                            " FROM PROTOKOLL WHERE ART = 'entnommen' AND LFDNR NOT IN"
-                            " (SELECT BEZUG FROM PROTOKOLL WHERE BEZUG <> 0) ORDER BY LFDNR";
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        ReadJournalRow(statement, takeOuts.emplace_back());
-        rc = SQLITE_OK;
+    // Any entry closes the take-out its BEZUG names, wherever it stands: first the numbers, then the
+    // few entries still open.
+    std::vector<std::int64_t> outs;
+    std::vector<std::int64_t> closed;
+    {
+        keyed::RowCursor rows = table_->ReadAll();
+        while (rows.Next()) {
+            const keyed::RowView& row = rows.Row();
+            if (row.Type(kEntryReference) == keyed::StoredType::Integer && row.Int(kEntryReference) != 0) {
+                closed.push_back(row.Int(kEntryReference));
+            }
+            if (row.Type(kEntryKind) == keyed::StoredType::Text &&
+                row.Text(kEntryKind) == ChangeKindName(ChangeKind::TakenOut)) {
+                outs.push_back(row.Int(kEntryNumber));
+            }
+        }
+        if (rows.Error() != keyed::kOk) {
+            return rows.Error();
+        }
     }
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? keyed::kOk : keyed::MapSqliteResult(rc);
+    std::sort(closed.begin(), closed.end());
+    for (const std::int64_t out : outs) {
+        if (!std::binary_search(closed.begin(), closed.end(), out)) {
+            if (const int error = Get(out, takeOuts.emplace_back()); error != keyed::kOk) {
+                takeOuts.clear();
+                return error;
+            }
+        }
+    }
+    return keyed::kOk;
 }
 
 } // namespace kw

@@ -4,10 +4,10 @@
 
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/exchange/CsvFile.h"
 #include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/exchange/TripImport.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/print/PrintLogbook.h"
 #include "logbook/window/LogbookWindow.h"
 #include "runtime/window/UserEvents.h"

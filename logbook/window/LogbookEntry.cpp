@@ -4,7 +4,7 @@
 #include "logbook/core/FileErrors.h"
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/Numbers.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/window/LogbookWindow.h"
 #include "logbook/window/TripListView.h"
 #include "runtime/keyed/ErrorCodes.h"

@@ -2,12 +2,15 @@
 
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/keyed/Layout.h"
+#include "runtime/keyed/Rows.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -80,11 +83,23 @@ public:
     int Rollback();
     bool InBatch() const { return inBatch_; }
 
-    // The open connection, for tables of the file beside the layout's (nullptr while closed). Writes
-    // through it belong in a batch, so that they are stored together with the records.
-    sqlite3* Connection() const { return db_; }
+    // The schema version the file carries (PRAGMA user_version).
+    int SchemaVersion(std::int32_t& version);
+    // Sets it within a batch, together with what the new version brings.
+    int SetSchemaVersion(std::int32_t version);
+
+    // Every record in the order it was added, with the columns named (the layout's field names and
+    // kOrderColumn) as the file holds them: for checks that must see what another tool may have
+    // stored, which reading into a record would cut or convert.
+    RowCursor ReadStored(std::initializer_list<std::string_view> columns);
+
+    // Reads from here to EndSnapshot see the whole file, every table of it, as it is at the first
+    // of them: a writer's changes cannot fall between two reads. Inside a batch the batch does that.
+    int BeginSnapshot();
+    void EndSnapshot();
 
 private:
+    friend class LogTable;
     struct StatementDeleter {
         void operator()(sqlite3_stmt* statement) const;
     };
@@ -137,6 +152,7 @@ private:
 
     bool inBatch_ = false;
     int batchError_ = kOk;
+    bool inSnapshot_ = false;
 };
 
 } // namespace kw::keyed

@@ -83,6 +83,10 @@ ResolvedLayout::ResolvedLayout(Layout from) : layout(std::move(from)) {
         }
         keyFields.push_back(std::move(indices));
     }
+    for (const LogLayout& log : layout.logs) {
+        Require(log.table != layout.table, "log table " + log.table);
+        LogCreateSql(log); // checks its names
+    }
 }
 
 std::string ResolvedLayout::CreateSql() const {
@@ -108,7 +112,34 @@ std::string ResolvedLayout::CreateSql() const {
         sql += std::string("CREATE ") + (layout.keys[k].unique ? "UNIQUE " : "") + "INDEX " +
                layout.keys[k].name + " ON " + layout.table + " (" + columns + ");\n";
     }
-    return sql + layout.extraSql;
+    for (const LogLayout& log : layout.logs) {
+        sql += LogCreateSql(log);
+    }
+    return sql;
+}
+
+std::string LogCreateSql(const LogLayout& log) {
+    Require(IsPlainName(log.table) && !log.columns.empty() && log.columns.size() < 64,
+            "log table " + log.table);
+    std::string sql = "CREATE TABLE " + log.table + " (" + kOrderColumn + " INTEGER PRIMARY KEY";
+    for (std::size_t i = 0; i < log.columns.size(); ++i) {
+        const LogColumn& column = log.columns[i];
+        Require(IsPlainName(column.name) && column.name != kOrderColumn, "log column " + column.name);
+        for (std::size_t j = 0; j < i; ++j) {
+            Require(log.columns[j].name != column.name, "log column twice: " + column.name);
+        }
+        sql +=
+            ", " + column.name + (column.kind == ColumnKind::Text ? " TEXT NOT NULL" : " INTEGER NOT NULL");
+    }
+    return sql + ");\n";
+}
+
+std::string LogColumnList(const LogLayout& log) {
+    std::string columns = kOrderColumn;
+    for (const LogColumn& column : log.columns) {
+        columns += ", " + column.name;
+    }
+    return columns;
 }
 
 std::string ResolvedLayout::ColumnList() const {

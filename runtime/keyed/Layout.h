@@ -33,6 +33,21 @@ struct KeyDef {
     bool unique = false;
 };
 
+// A column of a log table (LogTable.h): a whole number or a text.
+enum class ColumnKind : std::uint8_t { Integer, Text };
+
+struct LogColumn {
+    std::string name; // upper-case letters, digits and '_'
+    ColumnKind kind;
+};
+
+// A table of rows that are only ever appended, kept in the file beside the records: its first column
+// kOrderColumn numbers the rows, the columns follow it. Every column is NOT NULL.
+struct LogLayout {
+    std::string table;
+    std::vector<LogColumn> columns;
+};
+
 struct Layout {
     std::string table;
     std::uint32_t applicationId = 0; // PRAGMA application_id: tells this kind of file from any other
@@ -40,8 +55,9 @@ struct Layout {
     std::size_t recordSize = 0;
     std::vector<FieldDef> fields;
     std::vector<KeyDef> keys;
-    // Further tables of the file, created with it in the same transaction.
-    std::string extraSql;
+    // Log tables of the file, created with it in the same transaction. A file of an earlier schema
+    // version may lack them: they are not required when the file is opened.
+    std::vector<LogLayout> logs;
 };
 
 // The column that keeps insertion order: an alias of the rowid, so that VACUUM cannot renumber it.
@@ -68,5 +84,11 @@ struct ResolvedLayout {
 };
 
 std::size_t KindSize(FieldKind kind);
+
+// "CREATE TABLE ..." of a log table, ending in ";\n". Throws std::invalid_argument for a log that
+// cannot be a table (a programming fault, as for ResolvedLayout).
+std::string LogCreateSql(const LogLayout& log);
+// "LFDNR, C1, C2, ...": column 0 is the row number, column i+1 is the log's column i.
+std::string LogColumnList(const LogLayout& log);
 
 } // namespace kw::keyed

@@ -1,7 +1,7 @@
 #include "logbook/cli/tests/CliProcess.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Parameters.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/print/LogbookReport.h"
 #include "runtime/os/Os.h"
 

@@ -1,6 +1,6 @@
 // Two writers starting at the same moment on a data folder without a trip file.
 #include "logbook/cli/tests/CliFixture.h"
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 
 #include <csignal>
 #include <cstdio>

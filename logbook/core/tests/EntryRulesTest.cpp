@@ -2,8 +2,8 @@
 
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/core/tests/TripTestHelpers.h"
+#include "logbook/journal/TripFile.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

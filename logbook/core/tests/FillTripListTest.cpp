@@ -1,8 +1,8 @@
 #include "logbook/core/FillTripList.h"
 
 #include "logbook/core/Dates.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/core/tests/TripTestHelpers.h"
+#include "logbook/journal/TripFile.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

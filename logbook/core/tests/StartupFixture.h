@@ -2,6 +2,7 @@
 
 #include "logbook/core/Notice.h"
 #include "logbook/core/Startup.h"
+#include "logbook/journal/TripFile.h"
 #include "runtime/os/Os.h"
 #include "runtime/os/tests/IsolatedFolder.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -71,16 +73,21 @@ protected:
         std::ofstream(path) << "";
     }
 
+    // Each start with a trip file of its own, as each run of the program has.
     StartupResult Start(const std::string& commandLine = "/opt/km/Kilometerwart") {
         const auto system = os::CreateSystemOs(commandLine);
-        return StartLogbook(*system, notices, [] { return 2031; });
+        startedFiles_.push_back(std::make_unique<TripFile>());
+        return StartLogbook(*system, notices, *startedFiles_.back(), [] { return 2031; });
     }
+    // The trip file of the last start.
+    TripFile& StartedFile() { return *startedFiles_.back(); }
 
     IsolatedFolder folder;
     ScriptedNotices notices;
 
 private:
     std::string savedFolder_;
+    std::vector<std::unique_ptr<TripFile>> startedFiles_; // closed before the folder goes
 };
 
 } // namespace kw::testing

@@ -51,7 +51,8 @@ TEST(StartupChildProcess, ReportsWhatItsStartDid) {
     }
     testing::ScriptedNotices notices;
     const auto system = os::CreateSystemOs("/opt/km/Kilometerwart");
-    const StartupResult result = StartLogbook(*system, notices);
+    TripFile file;
+    const StartupResult result = StartLogbook(*system, notices, file);
     std::ofstream out(report);
     out << (result.outcome == StartupOutcome::Run   ? "Run"
             : result.outcome == StartupOutcome::End ? "End"

@@ -1,4 +1,4 @@
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 
 #include "logbook/core/Dates.h"
 #include "logbook/core/tests/TripTestHelpers.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "logbook/core/FixedText.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/core/TripRecord.h"
+#include "logbook/journal/TripFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // A writer killed at random moments, while adding trips one by one and while importing: every trip
 // it had confirmed is there afterwards, the file is sound, and an import is there whole or not at all.
 #include "logbook/core/Dates.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/core/tests/TripTestHelpers.h"
 #include "logbook/exchange/TripImport.h"
+#include "logbook/journal/TripFile.h"
 
 #include <chrono>
 #include <csignal>

@@ -2,10 +2,10 @@
 
 #include "logbook/core/Dates.h"
 #include "logbook/core/FillTripList.h"
-#include "logbook/core/TripFile.h"
 #include "logbook/core/tests/TripTestHelpers.h"
 #include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/journal/JournalVerify.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/journal/tests/JournalTestHelpers.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "logbook/core/TripFile.h"
+#include "logbook/journal/TripFile.h"
 #include "logbook/journal/TripJournal.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "logbook/core/Dates.h"
 #include "logbook/core/tests/StartupFixture.h"
 #include "logbook/core/tests/TripTestHelpers.h"
+#include "logbook/journal/JournalProtocol.h"
 #include "logbook/journal/JournalVerify.h"
 #include "logbook/journal/tests/JournalTestHelpers.h"
 
@@ -48,7 +49,8 @@ TEST_F(TakenOutTrip, GoesBackIntoTheFileAtTheNextStartWithANoticeNamingIt) {
     StoreAndTakeOut();
     StartupResult start = Start();
     ASSERT_EQ(start.outcome, StartupOutcome::Run);
-    EXPECT_FALSE(start.takenOut);
+    const std::optional<kw::TakenOutTrip> takenOut = RestoreTakenOutTrips(StartedFile(), notices);
+    EXPECT_FALSE(takenOut);
     EXPECT_EQ(notices.Lines(),
               (std::vector<std::string>{kLastEnd +
                                         "|Sie wurde wieder ins Fahrtenbuch eingetragen:|Auto 1: 12.01.2031 / "
@@ -56,25 +58,26 @@ TEST_F(TakenOutTrip, GoesBackIntoTheFileAtTheNextStartWithANoticeNamingIt) {
     const std::optional<TripRecord> back = start.tripFile->TripBefore(1, 1150);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->ENDKM, 1300);
-    EXPECT_EQ(test::JournalKinds(*start.tripFile).back(), "unverändert zurück>3");
-    ExpectVerified(*start.tripFile);
+    EXPECT_EQ(test::JournalKinds(StartedFile()).back(), "unverändert zurück>3");
+    ExpectVerified(StartedFile());
 }
 
 TEST_F(TakenOutTrip, ThatTheChecksRefuseGoesIntoTheEntryFields) {
     StoreAndTakeOut(Trip(1, PackDate(11, 1, 2031), 1100, 1200, "Dazwischen"));
     StartupResult start = Start();
     ASSERT_EQ(start.outcome, StartupOutcome::Run);
-    ASSERT_TRUE(start.takenOut);
-    EXPECT_EQ(start.takenOut->trip.STARTKM, 1150);
-    EXPECT_EQ(start.takenOut->takeOut, 3);
+    const std::optional<kw::TakenOutTrip> takenOut = RestoreTakenOutTrips(StartedFile(), notices);
+    ASSERT_TRUE(takenOut);
+    EXPECT_EQ(takenOut->trip.STARTKM, 1150);
+    EXPECT_EQ(takenOut->takeOut, 3);
     ASSERT_EQ(notices.shown.size(), 2u);
     EXPECT_EQ(notices.shown[0].b, "Sie passt nicht mehr und steht in den Eingabefeldern:");
     EXPECT_EQ(notices.shown[1].a, "Km falsch! Es ist bereits eine Fahrt eingetragen, die");
     // Still out of the file, and still open: a start that dies now loses nothing either.
     std::vector<JournalEntry> open;
-    ASSERT_EQ(start.tripFile->Journal().OpenTakeOuts(open), 0);
+    ASSERT_EQ(StartedFile().Journal().OpenTakeOuts(open), 0);
     EXPECT_EQ(open.size(), 1u);
-    ExpectVerified(*start.tripFile);
+    ExpectVerified(StartedFile());
 }
 
 TEST_F(TakenOutTrip, SurvivesAProgramKilledWhileItIsOut) {
@@ -110,10 +113,11 @@ TEST_F(TakenOutTrip, SurvivesAProgramKilledWhileItIsOut) {
 
     StartupResult start = Start();
     ASSERT_EQ(start.outcome, StartupOutcome::Run);
+    EXPECT_FALSE(RestoreTakenOutTrips(StartedFile(), notices));
     ASSERT_EQ(notices.shown.size(), 1u);
     EXPECT_EQ(notices.shown[0].c, "Auto 1: 12.01.2031 / Start-km: 1150 / End-km: 1300");
     EXPECT_TRUE(start.tripFile->TripBefore(1, 1150));
-    ExpectVerified(*start.tripFile);
+    ExpectVerified(StartedFile());
 }
 
 // Not a test of its own: the body of the process killed above.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "logbook/core/ChangeLog.h"
 #include "logbook/core/TripRecord.h"
-#include "logbook/journal/JournalChain.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,20 +13,17 @@ namespace kw {
 namespace keyed {
 class KeyedFile;
 }
-class TripJournal;
 
-// Whether changes are recorded in the change journal. Off exists only to measure what the journal costs.
-enum class JournalMode { Kept, Off };
-
-// The trip file Kilometerwart.dat: every trip of every vehicle, with the keys KEYSTARTKM (AUTONR,
-// STARTKM), KEYENDKM (AUTONR, ENDKM) and KEYDATUM (AUTONR, DATUM, STARTKM). Every method returns or
-// leaves an error code of runtime/keyed/ErrorCodes.h; 0 is success.
-class TripFile {
+// The trips of the trip file Kilometerwart.dat: every trip of every vehicle, with the keys KEYSTARTKM
+// (AUTONR, STARTKM), KEYENDKM (AUTONR, ENDKM) and KEYDATUM (AUTONR, DATUM, STARTKM). Each change is
+// recorded by the change log the store is made with. Every method returns or leaves an error code of
+// runtime/keyed/ErrorCodes.h; 0 is success.
+class TripStore {
 public:
-    explicit TripFile(JournalMode mode = JournalMode::Kept);
-    ~TripFile();
-    TripFile(const TripFile&) = delete;
-    TripFile& operator=(const TripFile&) = delete;
+    explicit TripStore(std::unique_ptr<TripChangeLog> log, ChangeRecording recording = ChangeRecording::Kept);
+    ~TripStore();
+    TripStore(const TripStore&) = delete;
+    TripStore& operator=(const TripStore&) = delete;
 
     // Opens for reading and writing, letting others read but not write: 0; 2 when missing; 5 when
     // another process holds it for writing; 19 when the file or its folder may not be written; 47 for
@@ -37,8 +34,9 @@ public:
     // fail with writeError.
     int OpenForReading(const std::string& path, int writeError = 5);
 
-    // Creates an empty trip file with its keys; never overwrites an existing file.
-    static int Create(const std::string& path);
+    // Creates an empty trip file with its keys and the change log's tables; never overwrites an
+    // existing file. The store itself stays as it is.
+    int CreateFile(const std::string& path) const;
     void Close();
     bool IsOpen() const;
     // The error code of the last operation on the file.
@@ -54,21 +52,20 @@ public:
     // 0, or the error code of a read that failed (the trips before it have been visited).
     template <class Visit> int ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit);
 
-    // Every change below is recorded in the change journal in the same transaction.
+    // Every change below is recorded by the change log in the same transaction.
 
     // Adds the record (committed and durable on return): 0 or the error code.
     int Add(const TripRecord& record, ChangeKind kind = ChangeKind::Created);
     // Gets a trip by KEYSTARTKM and takes it out of the file (committed and durable on return): 0, 35
     // when there is none, or another error code. The trip goes to *deleted, the number of its
-    // "entnommen" journal entry to *takeOut, when given.
+    // take-out in the change log to *takeOut, when given.
     int DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted = nullptr,
                         std::int64_t* takeOut = nullptr);
-    // Stores a taken-out trip again, as "geändert" or "unverändert zurück" of its take-out.
-    // 35 when takeOut is no take-out, or one that was closed already.
+    // Stores a taken-out trip again, changed or as it was. 35 when takeOut is no take-out, or one that
+    // was closed already.
     int PutBack(const TripRecord& record, std::int64_t takeOut);
     // Records that a taken-out trip was cleared from the entry fields: it stays out of the file.
     int Discard(std::int64_t takeOut);
-    TripJournal& Journal() { return *journal_; }
 
     // Several adds stored together: nothing of them is stored until CommitBatch returns 0.
     int BeginBatch();
@@ -82,22 +79,24 @@ public:
     const TripRecord* NextOfYear();
     int YearError() const { return yearError_; }
 
-private:
-    template <class Change> int Journaled(Change&& change);
-    // Opens the file and attaches its journal; closed again when either fails.
-    int OpenWithJournal(const std::string& path, bool forWriting);
+protected:
+    TripChangeLog& ChangeLog() { return *log_; }
 
+private:
+    template <class Change> int Recorded(Change&& change);
+    // Opens the file and attaches the change log; closed again when either fails.
+    int OpenWithLog(const std::string& path, bool forWriting);
+
+    std::unique_ptr<TripChangeLog> log_;
     std::unique_ptr<keyed::KeyedFile> file_;
-    std::unique_ptr<TripJournal> journal_;
-    bool journaled_ = true;
+    bool recording_ = true;
     TripRecord buffer_{};
-    JournalTrip journalTrip_; // of the trip being added; kept for the room of its texts
     std::int16_t yearVehicle_ = 0;
     std::uint32_t yearEnd_ = 0;
     int yearError_ = 0;
 };
 
-template <class Visit> int TripFile::ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit) {
+template <class Visit> int TripStore::ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit) {
     const int error = StartYear(vehicle, year);
     if (error != 0) {
         return error;

@@ -1,7 +1,6 @@
-#include "logbook/core/TripFile.h"
+#include "logbook/core/TripStore.h"
 
 #include "logbook/core/Dates.h"
-#include "logbook/journal/TripJournal.h"
 #include "runtime/keyed/KeyedFile.h"
 
 #include <cstddef>
@@ -17,12 +16,10 @@ enum TripKey : std::size_t { KEYSTARTKM, KEYENDKM, KEYDATUM };
 
 constexpr std::uint32_t kTripFileId = 0x4B574642; // "KWFB"
 
-keyed::Layout TripLayout() {
+keyed::Layout TripLayout(const TripChangeLog& log) {
     keyed::Layout layout;
     layout.table = "FAHRTEN";
     layout.applicationId = kTripFileId;
-    layout.schemaVersion = kJournalSchemaVersion;
-    layout.extraSql = kJournalCreateSql;
     layout.recordSize = sizeof(TripRecord);
     layout.fields = {
         {"INTERN", FieldKind::Bytes, offsetof(TripRecord, INTERN), sizeof(TripRecord::INTERN)},
@@ -39,6 +36,7 @@ keyed::Layout TripLayout() {
         {"KEYENDKM", {"AUTONR", "ENDKM"}, false},
         {"KEYDATUM", {"AUTONR", "DATUM", "STARTKM"}, false},
     };
+    log.ExtendLayout(layout);
     return layout;
 }
 
@@ -49,10 +47,10 @@ void ClearKeys(TripRecord& buffer, std::int16_t vehicle) {
 
 } // namespace
 
-// Outside a batch each change gets a transaction of its own, so that the trip and its journal entry
-// are stored together or not at all; inside a batch they go with the batch.
-template <class Change> int TripFile::Journaled(Change&& change) {
-    if (!journaled_ || file_->InBatch()) {
+// Outside a batch each change gets a transaction of its own, so that the trip and the record of its
+// change are stored together or not at all; inside a batch they go with the batch.
+template <class Change> int TripStore::Recorded(Change&& change) {
+    if (!recording_ || file_->InBatch()) {
         return change();
     }
     if (const int error = file_->Begin(); error != 0) {
@@ -60,36 +58,40 @@ template <class Change> int TripFile::Journaled(Change&& change) {
     }
     if (const int error = change(); error != 0) {
         file_->Rollback();
-        journal_->Forget();
+        log_->Forget();
         return error;
     }
     const int error = file_->Commit();
     if (error != 0) {
-        journal_->Forget();
+        log_->Forget();
     }
     return error;
 }
 
-TripFile::TripFile(JournalMode mode)
-    : file_(std::make_unique<keyed::KeyedFile>(TripLayout())), journal_(std::make_unique<TripJournal>()),
-      journaled_(mode == JournalMode::Kept) {}
+TripStore::TripStore(std::unique_ptr<TripChangeLog> log, ChangeRecording recording)
+    : log_(std::move(log)), file_(std::make_unique<keyed::KeyedFile>(TripLayout(*log_))),
+      recording_(recording == ChangeRecording::Kept) {}
 
-TripFile::~TripFile() = default;
-
-int TripFile::Open(const std::string& path) {
-    return OpenWithJournal(path, true);
+TripStore::~TripStore() {
+    Close();
 }
 
-int TripFile::OpenForReading(const std::string& path, int writeError) {
+int TripStore::Open(const std::string& path) {
+    return OpenWithLog(path, true);
+}
+
+int TripStore::OpenForReading(const std::string& path, int writeError) {
     file_->RefuseWritesWith(writeError);
-    return OpenWithJournal(path, false);
+    return OpenWithLog(path, false);
 }
 
-int TripFile::OpenWithJournal(const std::string& path, bool forWriting) {
+int TripStore::OpenWithLog(const std::string& path, bool forWriting) {
+    // The log lets go of the file before it opens anew.
+    log_->Detach();
     int error = forWriting ? file_->Open(path, keyed::Access::ReadWrite, keyed::Sharing::DenyWrite)
                            : file_->Open(path, keyed::Access::Read, keyed::Sharing::DenyNone);
     if (error == 0) {
-        error = journal_->Attach(file_->Connection(), forWriting && journaled_);
+        error = log_->Attach(*file_, forWriting && recording_);
     }
     if (error != 0) {
         file_->Close();
@@ -97,24 +99,24 @@ int TripFile::OpenWithJournal(const std::string& path, bool forWriting) {
     return error;
 }
 
-int TripFile::Create(const std::string& path) {
-    return keyed::KeyedFile::Create(path, TripLayout());
+int TripStore::CreateFile(const std::string& path) const {
+    return keyed::KeyedFile::Create(path, file_->GetLayout());
 }
 
-void TripFile::Close() {
-    journal_->Detach();
+void TripStore::Close() {
+    log_->Detach();
     file_->Close();
 }
 
-bool TripFile::IsOpen() const {
+bool TripStore::IsOpen() const {
     return file_->IsOpen();
 }
 
-int TripFile::Error() const {
+int TripStore::Error() const {
     return file_->Error();
 }
 
-std::optional<TripRecord> TripFile::TripBefore(std::int16_t vehicle, std::int32_t startKm) {
+std::optional<TripRecord> TripStore::TripBefore(std::int16_t vehicle, std::int32_t startKm) {
     ClearKeys(buffer_, vehicle);
     buffer_.STARTKM = startKm;
     if (file_->PositionBackward(KEYSTARTKM, &buffer_) != 0) {
@@ -128,7 +130,7 @@ std::optional<TripRecord> TripFile::TripBefore(std::int16_t vehicle, std::int32_
     return buffer_;
 }
 
-std::optional<TripRecord> TripFile::TripAfter(std::int16_t vehicle, std::int32_t endKm) {
+std::optional<TripRecord> TripStore::TripAfter(std::int16_t vehicle, std::int32_t endKm) {
     ClearKeys(buffer_, vehicle);
     buffer_.ENDKM = endKm;
     if (file_->PositionForward(KEYENDKM, &buffer_) != 0) {
@@ -142,34 +144,29 @@ std::optional<TripRecord> TripFile::TripAfter(std::int16_t vehicle, std::int32_t
     return buffer_;
 }
 
-int TripFile::Add(const TripRecord& record, ChangeKind kind) {
+int TripStore::Add(const TripRecord& record, ChangeKind kind) {
     buffer_ = record;
     // Reserved bytes are always stored as zero, whatever the caller left in them.
     std::memset(buffer_.INTERN, 0, sizeof buffer_.INTERN);
     std::memset(buffer_.EXTRA, 0, sizeof buffer_.EXTRA);
-    return Journaled([&] {
+    return Recorded([&] {
         const int error = file_->Add(&buffer_);
-        if (error != 0 || !journaled_) {
-            return error;
-        }
-        AssignJournalTrip(buffer_, journalTrip_);
-        return journal_->Append(kind, journalTrip_, 0);
+        return error != 0 || !recording_ ? error : log_->Record(kind, buffer_, nullptr);
     });
 }
 
-int TripFile::DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted,
-                              std::int64_t* takeOut) {
+int TripStore::DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRecord* deleted,
+                               std::int64_t* takeOut) {
     ClearKeys(buffer_, vehicle);
     buffer_.STARTKM = startKm;
     if (const int error = file_->Get(KEYSTARTKM, &buffer_); error != 0) {
         return error;
     }
     std::int64_t entry = 0;
-    const int error = Journaled([&] {
+    const int error = Recorded([&] {
         const int deleteError = file_->Delete();
-        return deleteError != 0 || !journaled_
-                   ? deleteError
-                   : journal_->Append(ChangeKind::TakenOut, JournalTripOf(buffer_), 0, &entry);
+        return deleteError != 0 || !recording_ ? deleteError
+                                               : log_->Record(ChangeKind::TakenOut, buffer_, &entry);
     });
     if (error == 0 && deleted != nullptr) {
         *deleted = buffer_;
@@ -180,48 +177,44 @@ int TripFile::DeleteByStartKm(std::int16_t vehicle, std::int32_t startKm, TripRe
     return error;
 }
 
-int TripFile::PutBack(const TripRecord& record, std::int64_t takeOut) {
-    JournalEntry out;
-    if (const int error = journal_->GetOpenTakeOut(takeOut, out); error != 0) {
+int TripStore::PutBack(const TripRecord& record, std::int64_t takeOut) {
+    if (const int error = log_->FindOpenTakeOut(takeOut); error != 0) {
         return error;
     }
     buffer_ = record;
     std::memset(buffer_.INTERN, 0, sizeof buffer_.INTERN);
     std::memset(buffer_.EXTRA, 0, sizeof buffer_.EXTRA);
-    const JournalTrip trip = JournalTripOf(buffer_);
-    const ChangeKind kind = trip == out.trip ? ChangeKind::ReturnedUnchanged : ChangeKind::Changed;
-    return Journaled([&] {
+    return Recorded([&] {
         const int error = file_->Add(&buffer_);
-        return error != 0 ? error : journal_->Append(kind, trip, takeOut);
+        return error != 0 ? error : log_->RecordReturn(takeOut, buffer_);
     });
 }
 
-int TripFile::Discard(std::int64_t takeOut) {
-    JournalEntry out;
-    if (const int error = journal_->GetOpenTakeOut(takeOut, out); error != 0) {
+int TripStore::Discard(std::int64_t takeOut) {
+    if (const int error = log_->FindOpenTakeOut(takeOut); error != 0) {
         return error;
     }
-    return Journaled([&] { return journal_->Append(ChangeKind::Deleted, out.trip, takeOut); });
+    return Recorded([&] { return log_->RecordDiscard(takeOut); });
 }
 
-int TripFile::BeginBatch() {
+int TripStore::BeginBatch() {
     return file_->Begin();
 }
 
-int TripFile::CommitBatch() {
+int TripStore::CommitBatch() {
     const int error = file_->Commit();
     if (error != 0) {
-        journal_->Forget();
+        log_->Forget();
     }
     return error;
 }
 
-void TripFile::RollbackBatch() {
+void TripStore::RollbackBatch() {
     file_->Rollback();
-    journal_->Forget();
+    log_->Forget();
 }
 
-int TripFile::StartYear(std::int16_t vehicle, int year) {
+int TripStore::StartYear(std::int16_t vehicle, int year) {
     ClearKeys(buffer_, vehicle);
     buffer_.DATUM = PackDate(1, 1, year);
     yearVehicle_ = vehicle;
@@ -231,7 +224,7 @@ int TripFile::StartYear(std::int16_t vehicle, int year) {
     return error;
 }
 
-const TripRecord* TripFile::NextOfYear() {
+const TripRecord* TripStore::NextOfYear() {
     if (yearError_ != 0) {
         return nullptr;
     }

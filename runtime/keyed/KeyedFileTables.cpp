@@ -1,0 +1,77 @@
+// The file as a whole: its schema version, its rows as stored, a read over every table.
+#include "runtime/keyed/FileCheck.h"
+#include "runtime/keyed/KeyedFile.h"
+
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace kw::keyed {
+
+int KeyedFile::SchemaVersion(std::int32_t& version) {
+    version = 0;
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &statement, nullptr);
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        version = static_cast<std::int32_t>(sqlite3_column_int64(statement, 0));
+    }
+    sqlite3_finalize(statement);
+    return Set(MapSqliteResult(rc));
+}
+
+int KeyedFile::SetSchemaVersion(std::int32_t version) {
+    if (const int error = BeforeWrite(); error != kOk) {
+        return Set(error);
+    }
+    return Set(Exec(("PRAGMA user_version = " + std::to_string(version)).c_str()));
+}
+
+RowCursor KeyedFile::ReadStored(std::initializer_list<std::string_view> columns) {
+    std::string sql = "SELECT ";
+    for (const std::string_view column : columns) {
+        bool known = column == kOrderColumn;
+        for (const FieldDef& field : layout_.layout.fields) {
+            known = known || field.name == column;
+        }
+        if (!known) {
+            throw std::invalid_argument("keyed file: no column " + std::string(column));
+        }
+        sql += sql.size() > 7 ? ", " : "";
+        sql += column;
+    }
+    sql += " FROM " + layout_.layout.table + " ORDER BY " + kOrderColumn;
+    if (db_ == nullptr) {
+        return RowCursor(Set(kFileNotOpen));
+    }
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return RowCursor(Set(rc == SQLITE_ERROR ? kInvalidFile : MapSqliteResult(rc)));
+    }
+    return RowCursor(statement);
+}
+
+int KeyedFile::BeginSnapshot() {
+    if (db_ == nullptr) {
+        return Set(kFileNotOpen);
+    }
+    if (!sqlite3_get_autocommit(db_)) {
+        return Set(kOk); // a batch or a snapshot already holds the reads together
+    }
+    const int error = Exec("BEGIN");
+    inSnapshot_ = error == kOk;
+    return Set(error);
+}
+
+void KeyedFile::EndSnapshot() {
+    // Only reads ran in it: ending it cannot fail in a way that loses anything.
+    if (inSnapshot_ && !inBatch_ && db_ != nullptr && !sqlite3_get_autocommit(db_)) {
+        Exec("COMMIT");
+    }
+    inSnapshot_ = false;
+}
+
+} // namespace kw::keyed
