@@ -30,14 +30,12 @@ LogTable::LogTable(KeyedFile& file, LogLayout layout) : file_(file), layout_(std
     insertSql_ = "INSERT INTO " + layout_.table + " (" + LogColumnList(layout_) + ") VALUES (?";
     for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
         insertSql_ += ", ?";
-    }
-    insertSql_ += ')';
-    after_.resize(layout_.columns.size() + 1);
-    for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
         if (layout_.columns[i].kind == ColumnKind::Text) {
             textValues_ |= std::uint64_t{1} << (i + 1);
         }
     }
+    insertSql_ += ')';
+    after_.resize(layout_.columns.size() + 1);
 }
 
 LogTable::~LogTable() {

@@ -43,8 +43,6 @@ public:
     LogTable(const LogTable&) = delete;
     LogTable& operator=(const LogTable&) = delete;
 
-    const LogLayout& GetLayout() const { return layout_; }
-
     // Whether the file holds the table (a file of an earlier schema version may not): 0 or the error.
     int Exists(bool& exists);
     // Creates the table, within a batch of the file.
