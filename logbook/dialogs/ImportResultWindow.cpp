@@ -28,7 +28,8 @@ ImportResultWindow::ImportResultWindow(const QString& summary, const QStringList
     list->setPlainText(refusals.join(QLatin1Char('\n')));
     list->setReadOnly(true);
     list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A refusal of the rules runs long; wrapped, it is read whole, and copied as one line.
+    list->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     list->setTabChangesFocus(true);
 
     auto* buttons = new QDialogButtonBox(this);
@@ -47,7 +48,7 @@ ImportResultWindow::ImportResultWindow(const QString& summary, const QStringList
     layout->addWidget(buttons);
 
     const DialogUnits units(font());
-    resize(units.ToPixels(QSize(320, 160)));
+    resize(units.ToPixels(QSize(360, 180)));
     ok->setFocus();
 }
 

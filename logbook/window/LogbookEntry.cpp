@@ -23,7 +23,6 @@ void WinFahrtenbuch::AcceptDateField() {
     // Only Enter or Tab accept an empty field; leaving it otherwise, for the list say, accepts nothing.
     const bool accepting = c_.entry.date->hasFocus() || dateLeftBy_ == Qt::TabFocusReason;
     dateLeftBy_ = Qt::OtherFocusReason;
-    c_.entry.HintStartKm(suggestions_);
     if (!accepting && c_.entry.date->text().trimmed().isEmpty()) {
         return;
     }
@@ -31,7 +30,6 @@ void WinFahrtenbuch::AcceptDateField() {
     const DateAcceptance acceptance = AcceptDate(entry_);
     if (!acceptance.accepted) {
         c_.entry.date->clear();
-        c_.entry.HintStartKm(suggestions_);
         // Not while the focus is still leaving the field.
         QTimer::singleShot(0, this, &WinFahrtenbuch::FocusDate);
         return;

@@ -244,8 +244,7 @@ void PlaceSumRow(const LogbookControls& c, const DialogUnits& units) {
     const int numberWidth = px(TextWidth(units, privateSum->font(), kSumSample));
     const int kmWidth = px(TextWidth(units, privateKm->font(), kKm));
     const int kmText = metrics.horizontalAdvance(kKm);
-    // About a blank between a sum and the "km" before it.
-    const int gap = px(2);
+    const int unitGap = px(kSumPrivateUnitX) - px(kSumPrivateX) - numberWidth; // a sum to its "km"
     const auto place = [](QLabel* label, int left, int right) {
         label->setGeometry(left, label->y(), right - left, label->height());
     };
@@ -255,6 +254,9 @@ void PlaceSumRow(const LogbookControls& c, const DialogUnits& units) {
     const int businessText = metrics.horizontalAdvance(businessSum->text());
     const int businessTextLeft = businessRight - businessText;
     int kmX = px(kSumPrivateUnitX);
+    // The room the layout leaves between a "km" and a four-digit sum after it, at least a blank.
+    const int gap =
+        std::max(px(2), businessRight - metrics.horizontalAdvance(QStringLiteral("9999")) - (kmX + kmText));
     const bool moved = kmX + kmText + gap > businessTextLeft;
     if (moved) {
         // Boxes as wide as their texts, so that neither reaches into the other.
@@ -266,7 +268,7 @@ void PlaceSumRow(const LogbookControls& c, const DialogUnits& units) {
         place(privateKm, kmX, kmX + kmWidth);
     }
     // The private sum keeps its distance to its "km".
-    const int privateRight = kmX - (px(kSumPrivateUnitX) - px(kSumPrivateX) - numberWidth);
+    const int privateRight = kmX - unitGap;
     const int privateText = metrics.horizontalAdvance(privateSum->text()) + 2;
     place(privateSum, privateRight - std::max(numberWidth, privateText), privateRight);
 }

@@ -91,6 +91,8 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     connect(c_.clearButton, &QPushButton::clicked, this, &WinFahrtenbuch::ClearEntry);
     connect(c_.tripList, &TripListView::TakeOutRequested, this, &WinFahrtenbuch::TakeOutTrip);
     connect(c_.entry.date, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptDateField);
+    // The start-km hint follows the date, whoever changes it.
+    connect(c_.entry.date, &QLineEdit::textChanged, this, [this] { c_.entry.HintStartKm(suggestions_); });
     for (QLineEdit* field : {c_.entry.startKm, c_.entry.endKm, c_.entry.text1, c_.entry.text2}) {
         connect(field, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptOtherField);
     }

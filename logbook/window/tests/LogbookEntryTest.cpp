@@ -60,9 +60,10 @@ TEST_F(LogbookEntryTest, StoredTripIsSelectedInTheYearOfItsDate) {
         int rows;     // its rows
         int selected; // the row of the stored trip
         const char* text;
-    } cases[] = {{"3.1.2013", "600", "650", 2013, 4, 1, "Zwischen"},
-                 {"20.12.2015", "5000", "5100", 2015, 1, 0, "Nächstes Jahr"},
-                 {"1.1.2014", "950", "990", 2014, 3, 0, "Davor"}};
+        const char* hint; // in the emptied start km field: the highest end km
+    } cases[] = {{"3.1.2013", "600", "650", 2013, 4, 1, "Zwischen", "1100"},
+                 {"20.12.2015", "5000", "5100", 2015, 1, 0, "Nächstes Jahr", "5100"},
+                 {"1.1.2014", "950", "990", 2014, 3, 0, "Davor", "5100"}};
     WinFahrtenbuch& window = OpenWindow(2014);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.date);
@@ -76,6 +77,7 @@ TEST_F(LogbookEntryTest, StoredTripIsSelectedInTheYearOfItsDate) {
         const int selected = Find<TripListView>("tripList")->SelectedRow();
         EXPECT_EQ(selected, c.selected);
         EXPECT_EQ(Cell(selected, 3), QString::fromUtf8(c.text));
+        EXPECT_EQ(Field("startKmEdit")->placeholderText(), QString::fromLatin1(c.hint));
         // The window's own record: a completion list may have left no window active offscreen.
         EXPECT_EQ(ControlNumber(window.focusWidget()), 13);
     }
