@@ -80,7 +80,7 @@ std::string WinFahrtenbuch::ChooseExchangeFile(bool save, const std::string& tit
         name += ' ' + vehicle;
     }
     const QString start = save ? QDir(folder).filePath(QString::fromStdString(name + extension)) : folder;
-    const std::string path = setup_.companions.chooseFile(this, save, title, start.toStdString(), filter);
+    std::string path = setup_.companions.chooseFile(this, save, title, start.toStdString(), filter);
     if (!path.empty()) {
         exchangeFolder_ = QFileInfo(QString::fromStdString(path)).absolutePath();
     }

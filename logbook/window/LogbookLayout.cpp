@@ -276,17 +276,15 @@ void PlaceSumRow(const LogbookControls& c, const DialogUnits& units) {
 void BindMoveOnKeys(const LogbookControls& c, MoveOnKeys& keys) {
     const EntryFields& e = c.entry;
     for (QWidget* control : {static_cast<QWidget*>(c.yearSpin), static_cast<QWidget*>(c.printButton),
-                             static_cast<QWidget*>(c.takeOverButton)}) {
+                             static_cast<QWidget*>(c.takeOverButton), static_cast<QWidget*>(c.clearButton)}) {
         keys.UpMovesBack(control);
     }
     for (QPushButton* button : c.vehicleButtons) {
         keys.UpMovesBack(button);
     }
-    for (QWidget* control : {static_cast<QWidget*>(c.clearButton), static_cast<QWidget*>(e.date),
-                             static_cast<QWidget*>(e.startKm), static_cast<QWidget*>(e.endKm),
-                             static_cast<QWidget*>(e.text1), static_cast<QWidget*>(e.text2)}) {
-        keys.UpMovesBack(control);
-        keys.EnterMovesOn(control);
+    for (QLineEdit* field : {e.date, e.startKm, e.endKm, e.text1, e.text2}) {
+        keys.UpMovesBack(field);
+        keys.EnterMovesOn(field);
     }
     keys.CompletionListMovesOn(e.text1);
     keys.CompletionListMovesOn(e.text2);

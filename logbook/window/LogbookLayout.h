@@ -55,7 +55,7 @@ LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& uni
 void PlaceSumRow(const LogbookControls& c, const DialogUnits& units);
 
 // Up moves back on every control but the list, which keeps its arrows; Enter moves on in the entry
-// fields, their completion lists and on the clear button, and presses the other buttons.
+// fields and their completion lists alone, and presses the buttons.
 void BindMoveOnKeys(const LogbookControls& c, MoveOnKeys& keys);
 
 } // namespace kw

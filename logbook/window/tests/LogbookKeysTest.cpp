@@ -16,16 +16,22 @@ namespace {
 
 using LogbookKeysTest = LogbookKeyboardFixture;
 
-// Runs `act` on the modal dialog of type D once its loop is running and it has the keyboard.
-template <class D> void WhenModal(std::function<void(D&)> act) {
-    QTimer::singleShot(0, qApp, [act = std::move(act)] {
-        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
-            dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
-            act(*dialog);
-        } else {
-            ADD_FAILURE() << "no such dialog open";
+// Runs `act` on the modal dialog of type D once it is open and has the keyboard; until then it looks
+// again now and then, as another window (a progress dialog) may come first.
+template <class D> void WhenModal(std::function<void(D&)> act, int looksLeft = 1000) {
+    QTimer::singleShot(looksLeft == 1000 ? 0 : 5, qApp, [act = std::move(act), looksLeft]() mutable {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            if (looksLeft > 0) {
+                WhenModal<D>(std::move(act), looksLeft - 1);
+            } else {
+                ADD_FAILURE() << "no such dialog opened";
+            }
+            return;
         }
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }));
+        act(*dialog);
     });
 }
 
@@ -115,17 +121,15 @@ TEST_F(LogbookKeysTest, EnterConfirmsTheNoticeAfterAnImportWithProgress) {
         }
     });
     bool confirmedByEnter = false;
-    QTimer::singleShot(0, [&] {
-        WhenModal<NoticeWindow>([&](NoticeWindow& notice) {
-            // As under a window manager: the logbook window's field gets the focus back once the
-            // progress has gone, which may come after the notice opened.
-            emit qApp->focusChanged(nullptr, Field("dateEdit"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            confirmedByEnter = !notice.isVisible();
-            if (!confirmedByEnter) {
-                notice.done(2);
-            }
-        });
+    WhenModal<NoticeWindow>([&](NoticeWindow& notice) {
+        // As under a window manager: the logbook window's field gets the focus back once the
+        // progress has gone, which may come after the notice opened.
+        emit qApp->focusChanged(nullptr, Field("dateEdit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        confirmedByEnter = !notice.isVisible();
+        if (!confirmedByEnter) {
+            notice.done(2);
+        }
     });
     Find<QAction>("importCsvAction")->trigger();
     QCoreApplication::processEvents();
@@ -230,6 +234,47 @@ TEST_F(LogbookKeysTest, EnterInTheListTakesNothingOut) {
     EXPECT_EQ(ListRows(), 1);
     EXPECT_TRUE(Field("text1Edit")->text().isEmpty());
     EXPECT_TRUE(Notices().empty());
+}
+
+// Enter moves on in the entry fields alone and presses the buttons; Up goes back everywhere but in the
+// list, whose arrows stay its own.
+TEST_F(LogbookKeysTest, EnterAndUpOnEachKindOfControl) {
+    Store(Trip(1, PackDate(2, 1, 2014), 1000, 1100, "Kunde A"));
+    Store(Trip(1, PackDate(5, 1, 2014), 1200, 1300, "Kunde B"));
+    int printed = 0;
+    companions_.printLogbook = [&](QWidget*, const TripList&, int, std::string_view, const JournalPrint&) {
+        ++printed;
+    };
+    const struct {
+        const char* control;
+        Qt::Key key;
+        int focused;      // afterwards
+        bool dateCleared; // the date typed before is gone
+        int prints;
+    } cases[] = {
+        {"dateEdit", Qt::Key_Return, 14, false, 0},   {"dateEdit", Qt::Key_Up, 12, false, 0},
+        {"text1Edit", Qt::Key_Return, 17, false, 0},  {"text1Edit", Qt::Key_Up, 15, false, 0},
+        {"clearButton", Qt::Key_Return, 13, true, 0}, {"clearButton", Qt::Key_Up, 9, false, 0},
+        {"printButton", Qt::Key_Return, 9, false, 1}, {"printButton", Qt::Key_Up, 8, false, 0},
+        {"tripList", Qt::Key_Return, 12, false, 0},   {"tripList", Qt::Key_Up, 12, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + (c.key == Qt::Key_Up ? " Up" : " Enter"));
+        printed = 0;
+        OpenWindow();
+        Type("dateEdit", QStringLiteral("6.1.2014"));
+        ASSERT_TRUE(Find<QPushButton>("clearButton")->isEnabled());
+        Find<QWidget>(c.control)->setFocus(Qt::OtherFocusReason);
+        TripListView* list = Find<TripListView>("tripList");
+        const int selected = list->SelectedRow();
+        Press(c.key);
+        EXPECT_EQ(Focused(), c.focused);
+        EXPECT_EQ(Field("dateEdit")->text().isEmpty(), c.dateCleared);
+        EXPECT_EQ(printed, c.prints);
+        if (std::string(c.control) == "tripList") {
+            EXPECT_EQ(list->SelectedRow(), c.key == Qt::Key_Up ? selected - 1 : selected);
+        }
+    }
 }
 
 // The grey hint in the empty start km field is taken by Enter or Tab; typing replaces it. With a date
