@@ -137,12 +137,21 @@ JournalTrip JournalTripOfCanonical(std::string_view form) {
     return trip;
 }
 
+void AppendCanonicalHead(std::int64_t number, std::string_view time, std::string_view kind,
+                         std::int64_t reference, std::string& out) {
+    AppendNumber(number, out);
+    out += '|';
+    out += time;
+    out += '|';
+    out += kind;
+    out += '|';
+    AppendNumber(reference, out);
+    out += '|';
+}
+
 std::string CanonicalEntry(const JournalEntry& entry) {
     std::string out;
-    AppendNumber(entry.number, out);
-    out += '|' + entry.time + '|' + entry.kind + '|';
-    AppendNumber(entry.reference, out);
-    out += '|';
+    AppendCanonicalHead(entry.number, entry.time, entry.kind, entry.reference, out);
     AppendCanonicalTrip(entry.trip, out);
     return out;
 }

@@ -59,6 +59,9 @@ void AppendCanonicalTrip(const JournalTrip& trip, std::string& out);
 JournalTrip JournalTripOfCanonical(std::string_view form);
 // Decimal digits of the number, appended.
 void AppendNumber(std::int64_t value, std::string& out);
+// The entry's part before the trip: "LFDNR|ZEITPUNKT|ART|BEZUG|", appended to out.
+void AppendCanonicalHead(std::int64_t number, std::string_view time, std::string_view kind,
+                         std::int64_t reference, std::string& out);
 // The whole canonical form: "LFDNR|ZEITPUNKT|ART|BEZUG|" and the trip's part.
 std::string CanonicalEntry(const JournalEntry& entry);
 

@@ -173,14 +173,7 @@ void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor*
         const std::string_view kind = row.Text(kEntryKind);
         const std::int64_t reference = row.Int(kEntryReference);
         canonical.clear();
-        AppendNumber(number, canonical);
-        canonical += '|';
-        canonical += time;
-        canonical += '|';
-        canonical += kind;
-        canonical += '|';
-        AppendNumber(reference, canonical);
-        canonical += '|';
+        AppendCanonicalHead(number, time, kind, reference, canonical);
         const std::size_t tripStart = canonical.size();
         AppendTripColumns(row, kEntryVehicle, canonical);
         const std::string_view trip = std::string_view(canonical).substr(tripStart);

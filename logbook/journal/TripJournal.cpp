@@ -208,14 +208,7 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
     const std::int64_t next = tailNumber_ + 1;
     const std::string_view kindName = ChangeKindName(kind);
     canonical_.clear();
-    AppendNumber(next, canonical_);
-    canonical_ += '|';
-    canonical_ += stamp_;
-    canonical_ += '|';
-    canonical_ += kindName;
-    canonical_ += '|';
-    AppendNumber(reference, canonical_);
-    canonical_ += '|';
+    AppendCanonicalHead(next, stamp_, kindName, reference, canonical_);
     AppendCanonicalTrip(trip, canonical_);
     char chain[64];
     sha_.Chain(tailChain_, canonical_, chain);
