@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace kw::bench {
 
@@ -124,6 +126,103 @@ inline ChildMemory MeasureInChild(const std::function<bool()>& work) {
     return memory;
 }
 
+// A ratio printed after the benchmarks: our path against its floor in the same run. Names are the
+// benchmark's function name with its arguments ("BM_FillTripList/2024"); times are medians when the run
+// has repetitions, else the single measurement.
+struct Ratio {
+    std::string ours;
+    std::string floor;
+    double limit = 0; // the ratio the path must stay within; 0 when none is set
+    bool realTime = false;
+};
+
+inline std::vector<Ratio>& Ratios() {
+    static std::vector<Ratio> ratios;
+    return ratios;
+}
+
+// Declared beside the BENCHMARK lines: `static const bool kRatio = kw::bench::AddRatio(...)`.
+inline bool AddRatio(std::string ours, std::string floor, double limit, bool realTime = false) {
+    Ratios().push_back({std::move(ours), std::move(floor), limit, realTime});
+    return true;
+}
+
+// Prints as the console reporter does, keeps the times, and ends with one line per ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.report_big_o || run.report_rms) {
+                continue;
+            }
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) {
+                continue;
+            }
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                name += "/" + run.run_name.args;
+            }
+            Times& times = times_[name];
+            if (median || !times.median) {
+                times.cpu = run.GetAdjustedCPUTime() * Seconds(run.time_unit);
+                times.real = run.GetAdjustedRealTime() * Seconds(run.time_unit);
+                times.median = median;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const Ratio& ratio : Ratios()) {
+            const auto ours = times_.find(ratio.ours);
+            const auto floor = times_.find(ratio.floor);
+            if (ours == times_.end() || floor == times_.end()) {
+                continue; // filtered out of this run
+            }
+            const double a = ratio.realTime ? ours->second.real : ours->second.cpu;
+            const double b = ratio.realTime ? floor->second.real : floor->second.cpu;
+            if (b <= 0) {
+                continue;
+            }
+            const double value = a / b;
+            std::string verdict;
+            if (ratio.limit > 0) {
+                char limit[64];
+                std::snprintf(limit, sizeof limit, " (limit %.2fx: %s)", ratio.limit,
+                              value <= ratio.limit ? "within" : "OVER");
+                verdict = limit;
+            }
+            std::fprintf(stdout, "ratio %s / %s = %.2fx %s%s%s\n", ratio.ours.c_str(), ratio.floor.c_str(),
+                         value, ratio.realTime ? "real" : "CPU",
+                         ours->second.median && floor->second.median ? " medians" : "", verdict.c_str());
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Times {
+        double cpu = 0;
+        double real = 0;
+        bool median = false;
+    };
+    static double Seconds(benchmark::TimeUnit unit) {
+        switch (unit) {
+        case benchmark::kNanosecond:
+            return 1e-9;
+        case benchmark::kMicrosecond:
+            return 1e-6;
+        case benchmark::kMillisecond:
+            return 1e-3;
+        case benchmark::kSecond:
+            return 1;
+        }
+        return 1;
+    }
+    std::map<std::string, Times> times_;
+};
+
 // main() of a benchmark program: the set-up runs only when the arguments are understood, the
 // teardown after the last benchmark.
 inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& setup = {},
@@ -138,7 +237,8 @@ inline int RunBenchmarks(int argc, char** argv, const std::function<void()>& set
     if (setup) {
         setup();
     }
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (teardown) {
         teardown();

@@ -156,6 +156,8 @@ void BM_CollectTripSuggestions_SqliteFloor(benchmark::State& state) {
 
 BENCHMARK(BM_CollectTripSuggestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectTripSuggestions_SqliteFloor)->Unit(benchmark::kMillisecond);
+const bool kSuggestionsRatio =
+    kw::bench::AddRatio("BM_CollectTripSuggestions", "BM_CollectTripSuggestions_SqliteFloor", 0);
 
 } // namespace
 
