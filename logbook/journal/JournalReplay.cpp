@@ -115,4 +115,14 @@ std::string JournalReplay::Apply(std::int64_t number, std::string_view kindName,
     return {};
 }
 
+std::vector<std::int64_t> JournalReplay::OpenTakeOuts() const {
+    std::vector<std::int64_t> numbers;
+    numbers.reserve(out_.size());
+    for (const auto& open : out_) {
+        numbers.push_back(open.first);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
 } // namespace kw

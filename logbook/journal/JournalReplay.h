@@ -52,6 +52,8 @@ public:
     std::string Apply(std::int64_t number, std::string_view kindName, std::int64_t reference,
                       std::string_view trip);
     TripCounts& Trips() { return trips_; }
+    // The numbers of the "entnommen" entries still open, in ascending order.
+    std::vector<std::int64_t> OpenTakeOuts() const;
 
 private:
     TripCounts trips_;

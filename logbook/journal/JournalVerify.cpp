@@ -149,6 +149,33 @@ std::string CompareTrips(keyed::KeyedFile& file, JournalReplay& replay, int& err
            " steht im Protokoll, fehlt aber in der Datei.";
 }
 
+// The table of open take-outs must name exactly the take-outs the replay leaves open: the start puts
+// back only what it names, so a row removed there would hide a taken-out trip.
+std::string CompareTakeOuts(TripJournal& journal, const JournalReplay& replay, int& error) {
+    if (!journal.TakeOutsKept()) {
+        return journal.TakeOutsExpected()
+                   ? "Änderungsprotokoll verletzt: die Tabelle ENTNAHMEN wurde aus der Datei entfernt."
+                   : std::string();
+    }
+    const std::vector<std::int64_t> open = replay.OpenTakeOuts();
+    std::vector<std::int64_t> kept;
+    keyed::RowCursor rows = journal.TakeOutTable()->ReadAll();
+    while (rows.Next()) {
+        kept.push_back(rows.Row().Int(0));
+    }
+    error = rows.Error();
+    const auto [inOpen, inKept] = std::mismatch(open.begin(), open.end(), kept.begin(), kept.end());
+    if (error != keyed::kOk || (inOpen == open.end() && inKept == kept.end())) {
+        return {};
+    }
+    if (inKept == kept.end() || (inOpen != open.end() && *inOpen < *inKept)) {
+        return "Änderungsprotokoll verletzt: die offene Entnahme Eintrag " + FormatWhole(*inOpen) +
+               " fehlt in der Tabelle ENTNAHMEN.";
+    }
+    return "Änderungsprotokoll verletzt: die Tabelle ENTNAHMEN nennt Eintrag " + FormatWhole(*inKept) +
+           ", der keine offene Entnahme ist.";
+}
+
 struct EntryCheck {
     std::int64_t entries = 0;
     std::int64_t existing = 0;
@@ -253,6 +280,9 @@ JournalVerdict VerifyJournal(TripJournal& journal, JournalVisitor* visitor) {
     std::string broken = std::move(check.broken);
     if (error == keyed::kOk && broken.empty()) {
         broken = CompareTrips(*file, replay, error);
+    }
+    if (error == keyed::kOk && broken.empty()) {
+        broken = CompareTakeOuts(journal, replay, error);
     }
     file->EndSnapshot();
     if (error != keyed::kOk) {

@@ -23,6 +23,10 @@ keyed::LogLayout JournalLayout() {
              {"KETTE", ColumnKind::Text}}};
 }
 
+keyed::LogLayout TakeOutLayout() {
+    return {"ENTNAHMEN", {}};
+}
+
 void ReadJournalRow(const keyed::RowView& row, JournalEntry& entry) {
     entry.number = row.Int(kEntryNumber);
     entry.time.assign(row.Text(kEntryTime));
@@ -44,32 +48,40 @@ TripJournal::~TripJournal() {
 }
 
 void TripJournal::ExtendLayout(keyed::Layout& layout) const {
-    layout.schemaVersion = kJournalSchemaVersion;
+    layout.schemaVersion = kTakeOutSchemaVersion;
     layout.logs.push_back(JournalLayout());
+    layout.logs.push_back(TakeOutLayout());
 }
 
 int TripJournal::Attach(keyed::KeyedFile& file, bool writing) {
     Detach();
     file_ = &file;
     table_.emplace(file, JournalLayout());
+    kept_.emplace(file, TakeOutLayout());
     std::int32_t version = 0;
     bool table = false;
+    bool kept = false;
     int error = file.SchemaVersion(version);
     if (error == keyed::kOk) {
         error = table_->Exists(table);
+    }
+    if (error == keyed::kOk) {
+        error = kept_->Exists(kept);
     }
     if (error != keyed::kOk) {
         Detach();
         return error;
     }
     present_ = table;
+    keptPresent_ = kept;
     expected_ = version >= kJournalSchemaVersion;
-    if (writing && version < kJournalSchemaVersion) {
-        error = Migrate();
-        expected_ = error == keyed::kOk;
-    } else if (writing && !present_) {
-        // Dropping the table must not start a fresh journal unseen.
+    keptExpected_ = version >= kTakeOutSchemaVersion;
+    if (writing && ((expected_ && !present_) || (keptExpected_ && !keptPresent_))) {
+        // Dropping a table must not start it afresh unseen.
         error = keyed::kInvalidFile;
+    } else if (writing && !keptExpected_) {
+        error = Migrate(version);
+        expected_ = keptExpected_ = error == keyed::kOk;
     }
     if (error != keyed::kOk) {
         Detach();
@@ -80,15 +92,15 @@ int TripJournal::Attach(keyed::KeyedFile& file, bool writing) {
 void TripJournal::Detach() {
     tailKnown_ = false;
     table_.reset();
+    kept_.reset();
     file_ = nullptr;
     present_ = false;
     expected_ = false;
+    keptPresent_ = false;
+    keptExpected_ = false;
 }
 
-int TripJournal::Migrate() {
-    if (const int error = file_->Begin(); error != keyed::kOk) {
-        return error;
-    }
+int TripJournal::AddJournalOfStoredTrips() {
     int error = table_->Create();
     present_ = error == keyed::kOk;
     if (error == keyed::kOk) {
@@ -105,15 +117,34 @@ int TripJournal::Migrate() {
             error = Append(ChangeKind::Existing, trips[i], 0);
         }
     }
+    return error;
+}
+
+int TripJournal::Migrate(std::int32_t version) {
+    if (const int error = file_->Begin(); error != keyed::kOk) {
+        return error;
+    }
+    // The open take-outs come from the one read of the journal that every later start is spared.
+    std::vector<std::int64_t> open;
+    int error = version < kJournalSchemaVersion ? AddJournalOfStoredTrips() : ScanOpenTakeOuts(open);
     if (error == keyed::kOk) {
-        error = file_->SetSchemaVersion(kJournalSchemaVersion);
+        error = kept_->Create();
+    }
+    for (std::size_t i = 0; error == keyed::kOk && i < open.size(); ++i) {
+        error = kept_->Append({open[i]});
+    }
+    keptPresent_ = error == keyed::kOk;
+    if (error == keyed::kOk) {
+        error = file_->SetSchemaVersion(kTakeOutSchemaVersion);
     }
     if (error == keyed::kOk) {
         error = file_->Commit();
     }
     if (error != keyed::kOk) {
         file_->Rollback();
-        present_ = false;
+        tailKnown_ = false;
+        present_ = version >= kJournalSchemaVersion;
+        keptPresent_ = false;
     }
     return error;
 }
@@ -212,9 +243,15 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
     AppendCanonicalTrip(trip, canonical_);
     char chain[64];
     sha_.Chain(tailChain_, canonical_, chain);
-    const int error =
-        table_->Append({next, stamp_, kindName, reference, trip.vehicle, trip.date, trip.startKm, trip.endKm,
-                        trip.text1, trip.text2, std::string_view(chain, sizeof chain)});
+    int error = table_->Append({next, stamp_, kindName, reference, trip.vehicle, trip.date, trip.startKm,
+                                trip.endKm, trip.text1, trip.text2, std::string_view(chain, sizeof chain)});
+    if (error == keyed::kOk && keptPresent_) {
+        if (kind == ChangeKind::TakenOut) {
+            error = kept_->Append({next});
+        } else if (reference != 0) {
+            error = kept_->Remove(reference);
+        }
+    }
     if (error != keyed::kOk) {
         tailKnown_ = false;
         return error;
@@ -242,6 +279,27 @@ int TripJournal::ForEach(const std::function<bool(const JournalEntry&)>& visit) 
     return rows.Error();
 }
 
+int TripJournal::ScanOpenTakeOuts(std::vector<std::int64_t>& numbers) {
+    // Any entry closes the take-out its BEZUG names, wherever it stands.
+    std::vector<std::int64_t> closed;
+    keyed::RowCursor rows = table_->ReadAll();
+    while (rows.Next()) {
+        const keyed::RowView& row = rows.Row();
+        if (row.Type(kEntryReference) == keyed::StoredType::Integer && row.Int(kEntryReference) != 0) {
+            closed.push_back(row.Int(kEntryReference));
+        }
+        if (row.Type(kEntryKind) == keyed::StoredType::Text &&
+            row.Text(kEntryKind) == ChangeKindName(ChangeKind::TakenOut)) {
+            numbers.push_back(row.Int(kEntryNumber));
+        }
+    }
+    std::sort(closed.begin(), closed.end());
+    std::erase_if(numbers, [&closed](std::int64_t out) {
+        return std::binary_search(closed.begin(), closed.end(), out);
+    });
+    return rows.Error();
+}
+
 int TripJournal::OpenTakeOuts(std::vector<JournalEntry>& takeOuts) {
     takeOuts.clear();
     if (!table_) {
@@ -250,36 +308,31 @@ int TripJournal::OpenTakeOuts(std::vector<JournalEntry>& takeOuts) {
     if (!present_) {
         return keyed::kOk;
     }
-    // Any entry closes the take-out its BEZUG names, wherever it stands: first the numbers, then the
-    // few entries still open.
-    std::vector<std::int64_t> outs;
-    std::vector<std::int64_t> closed;
-    {
-        keyed::RowCursor rows = table_->ReadAll();
+    std::vector<std::int64_t> numbers;
+    int error = keyed::kOk;
+    if (keptPresent_) {
+        keyed::RowCursor rows = kept_->ReadAll();
         while (rows.Next()) {
-            const keyed::RowView& row = rows.Row();
-            if (row.Type(kEntryReference) == keyed::StoredType::Integer && row.Int(kEntryReference) != 0) {
-                closed.push_back(row.Int(kEntryReference));
-            }
-            if (row.Type(kEntryKind) == keyed::StoredType::Text &&
-                row.Text(kEntryKind) == ChangeKindName(ChangeKind::TakenOut)) {
-                outs.push_back(row.Int(kEntryNumber));
-            }
+            numbers.push_back(rows.Row().Int(0));
         }
-        if (rows.Error() != keyed::kOk) {
-            return rows.Error();
+        error = rows.Error();
+    } else {
+        error = ScanOpenTakeOuts(numbers);
+    }
+    for (std::size_t i = 0; error == keyed::kOk && i < numbers.size(); ++i) {
+        JournalEntry& entry = takeOuts.emplace_back();
+        error = Get(numbers[i], entry);
+        // A row naming no take-out is left to the check, which reports it; it brings nothing back.
+        if (error == keyed::kRecordNotFound ||
+            (error == keyed::kOk && entry.kind != ChangeKindName(ChangeKind::TakenOut))) {
+            takeOuts.pop_back();
+            error = keyed::kOk;
         }
     }
-    std::sort(closed.begin(), closed.end());
-    for (const std::int64_t out : outs) {
-        if (!std::binary_search(closed.begin(), closed.end(), out)) {
-            if (const int error = Get(out, takeOuts.emplace_back()); error != keyed::kOk) {
-                takeOuts.clear();
-                return error;
-            }
-        }
+    if (error != keyed::kOk) {
+        takeOuts.clear();
     }
-    return keyed::kOk;
+    return error;
 }
 
 } // namespace kw

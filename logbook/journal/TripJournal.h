@@ -26,9 +26,11 @@ public:
     TripJournal& operator=(const TripJournal&) = delete;
 
     void ExtendLayout(keyed::Layout& layout) const override;
-    // With `writing`, a file of the schema before the journal gets it now, in one transaction: one
-    // "Bestand" entry per stored trip, and the new user_version; a file of the journal's schema without
-    // its table is refused (47).
+    // With `writing`, a file of an earlier schema is brought up to date in one transaction: a file
+    // without a journal gets it, with one "Bestand" entry per stored trip; every file gets the table of
+    // open take-outs, filled by one read of the journal; then the new user_version. A file of the
+    // journal's schema without its table, or of the current schema without the take-outs' table, is
+    // refused (47).
     int Attach(keyed::KeyedFile& file, bool writing) override;
     void Detach() override;
     int Record(ChangeKind kind, const TripRecord& trip, std::int64_t* number) override;
@@ -60,16 +62,28 @@ public:
     // Every entry in order; visit returns false to stop.
     int ForEach(const std::function<bool(const JournalEntry&)>& visit);
     // The "entnommen" entries that no later entry closes: trips that left the file for the entry
-    // fields and did not come back yet.
+    // fields and did not come back yet. Read from the table of open take-outs where the file has one,
+    // else found by a read of the whole journal.
     int OpenTakeOuts(std::vector<JournalEntry>& takeOuts);
 
+    // The table of open take-outs (ENTNAHMEN), kept with each take-out and each entry closing one.
+    bool TakeOutsKept() const { return keptPresent_; }
+    // Whether the file's schema version is one with that table (then a missing table was removed).
+    bool TakeOutsExpected() const { return keptExpected_; }
+    keyed::LogTable* TakeOutTable() { return kept_ ? &*kept_ : nullptr; }
+
 private:
-    int Migrate();
+    int Migrate(std::int32_t version);
+    int AddJournalOfStoredTrips();
+    int ScanOpenTakeOuts(std::vector<std::int64_t>& numbers);
 
     keyed::KeyedFile* file_ = nullptr;
     std::optional<keyed::LogTable> table_;
+    std::optional<keyed::LogTable> kept_;
     bool present_ = false;
     bool expected_ = false;
+    bool keptPresent_ = false;
+    bool keptExpected_ = false;
     // The newest entry's number and chain value, while they are known to be in the file or in the
     // running transaction: a run of appends then needs no query each.
     bool tailKnown_ = false;
@@ -84,8 +98,12 @@ private:
 
 // The journal's table, which every new trip file gets.
 keyed::LogLayout JournalLayout();
+// The table of open take-outs: the LFDNR of each "entnommen" entry that no entry closes yet.
+keyed::LogLayout TakeOutLayout();
 // The schema version of trip files with a journal (user_version).
 inline constexpr int kJournalSchemaVersion = 2;
+// The schema version of trip files that also keep their open take-outs: the current one.
+inline constexpr int kTakeOutSchemaVersion = 3;
 
 // The columns of a journal row as the journal's table yields them.
 enum JournalColumn : int {

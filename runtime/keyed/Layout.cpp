@@ -119,8 +119,7 @@ std::string ResolvedLayout::CreateSql() const {
 }
 
 std::string LogCreateSql(const LogLayout& log) {
-    Require(IsPlainName(log.table) && !log.columns.empty() && log.columns.size() < 64,
-            "log table " + log.table);
+    Require(IsPlainName(log.table) && log.columns.size() < 64, "log table " + log.table);
     std::string sql = "CREATE TABLE " + log.table + " (" + kOrderColumn + " INTEGER PRIMARY KEY";
     for (std::size_t i = 0; i < log.columns.size(); ++i) {
         const LogColumn& column = log.columns[i];

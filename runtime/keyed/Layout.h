@@ -41,8 +41,8 @@ struct LogColumn {
     ColumnKind kind;
 };
 
-// A table of rows that are only ever appended, kept in the file beside the records: its first column
-// kOrderColumn numbers the rows, the columns follow it. Every column is NOT NULL.
+// A table of numbered rows kept in the file beside the records, mostly only ever appended: its first
+// column kOrderColumn numbers the rows, the columns (none or more) follow it. Every column is NOT NULL.
 struct LogLayout {
     std::string table;
     std::vector<LogColumn> columns;

@@ -27,6 +27,7 @@ LogTable::LogTable(KeyedFile& file, LogLayout layout) : file_(file), layout_(std
     getSql_ = select + " WHERE " + kOrderColumn + " = ?";
     lastSql_ = select + " ORDER BY " + kOrderColumn + " DESC LIMIT 1";
     fromSql_ = select + " WHERE " + kOrderColumn + " >= ? ORDER BY " + kOrderColumn;
+    removeSql_ = "DELETE FROM " + layout_.table + " WHERE " + kOrderColumn + " = ?";
     insertSql_ = "INSERT INTO " + layout_.table + " (" + LogColumnList(layout_) + ") VALUES (?";
     for (std::size_t i = 0; i < layout_.columns.size(); ++i) {
         insertSql_ += ", ?";
@@ -46,6 +47,7 @@ void LogTable::Release() {
     insert_.reset();
     get_.reset();
     last_.reset();
+    remove_.reset();
     for (Statement& statement : after_) {
         statement.reset();
     }
@@ -124,6 +126,17 @@ int LogTable::Append(std::initializer_list<LogValue> values) {
     // The texts were not copied: nothing may point at them once the caller's values are gone.
     sqlite3_clear_bindings(statement);
     return error;
+}
+
+int LogTable::Remove(std::int64_t number) {
+    int error = kOk;
+    sqlite3_stmt* statement = remove_ ? remove_.get() : Prepare(remove_, removeSql_, error);
+    if (statement == nullptr) {
+        return error;
+    }
+    sqlite3_bind_int64(statement, 1, number);
+    sqlite3_step(statement);
+    return MapSqliteResult(sqlite3_reset(statement));
 }
 
 RowCursor LogTable::ReadOnce(const std::string& sql, const std::int64_t* number) {

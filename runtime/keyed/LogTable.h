@@ -52,6 +52,9 @@ public:
     // column's kind. 40 when the number is taken.
     int Append(std::initializer_list<LogValue> values);
 
+    // Removes the row of that number within a batch of the file; none there is no fault.
+    int Remove(std::int64_t number);
+
     // Rows come with their number in column 0 and the log's columns after it (LogColumnList).
     // The row of that number; none when there is none.
     RowCursor Get(std::int64_t number);
@@ -78,8 +81,8 @@ private:
 
     KeyedFile& file_;
     LogLayout layout_;
-    std::string getSql_, lastSql_, fromSql_, insertSql_;
-    Statement insert_, get_, last_;
+    std::string getSql_, lastSql_, fromSql_, insertSql_, removeSql_;
+    Statement insert_, get_, last_, remove_;
     bool getLent_ = false, lastLent_ = false;
     std::vector<Statement> after_; // per column
     std::uint64_t textValues_ = 0; // bit i: value i of a row is a text

@@ -1,6 +1,7 @@
 // A trip file with its journal as the program wrote it before: four trips stored, one of them
 // imported, three taken out and closed (changed, back unchanged, cleared), and the first still out.
-// It reads, verifies and goes on as it did, and a new file gets the same tables.
+// It reads and verifies as it did; opened for writing it gets the table of open take-outs, filled from
+// its journal, and then has the tables a new file gets.
 #include "logbook/core/Dates.h"
 #include "logbook/core/tests/TripTestHelpers.h"
 #include "logbook/journal/JournalVerify.h"
@@ -45,7 +46,26 @@ TEST_F(FileWrittenBefore, VerifiesWithItsCheckValueForReadingAndWriting) {
                                             "geändert>5", "entnommen", "unverändert zurück>7", "entnommen",
                                             "gelöscht>9", "entnommen"}));
     }
+    EXPECT_EQ(test::QueryText(path_, "PRAGMA user_version"), "3");
+}
+
+TEST_F(FileWrittenBefore, KeepsItsOpenTakeOutFromTheFirstOpenForWriting) {
+    {
+        TripFile file;
+        ASSERT_EQ(file.OpenForReading(path_), 0);
+        EXPECT_FALSE(file.Journal().TakeOutsKept());
+        std::vector<JournalEntry> open;
+        ASSERT_EQ(file.Journal().OpenTakeOuts(open), 0);
+        ASSERT_EQ(open.size(), 1u);
+        EXPECT_EQ(open[0].number, 11);
+    }
     EXPECT_EQ(test::QueryText(path_, "PRAGMA user_version"), "2");
+    TripFile file;
+    ASSERT_EQ(file.Open(path_), 0);
+    EXPECT_TRUE(file.Journal().TakeOutsKept());
+    file.Close();
+    EXPECT_EQ(test::QueryText(path_, "PRAGMA user_version"), "3");
+    EXPECT_EQ(test::QueryText(path_, "SELECT group_concat(LFDNR) FROM ENTNAHMEN"), "11");
 }
 
 TEST_F(FileWrittenBefore, GoesOnWithTheTripStillOutAndTheNextEntries) {
@@ -73,7 +93,11 @@ TEST_F(FileWrittenBefore, GoesOnWithTheTripStillOutAndTheNextEntries) {
     EXPECT_TRUE(open.empty());
 }
 
-TEST_F(FileWrittenBefore, HasTheTablesANewFileGets) {
+TEST_F(FileWrittenBefore, HasTheTablesANewFileGetsOnceOpenedForWriting) {
+    {
+        TripFile file;
+        ASSERT_EQ(file.Open(path_), 0);
+    }
     const std::string fresh = std::filesystem::path(trips_.path()).parent_path() / "Neu.dat";
     ASSERT_EQ(TripFile::Create(fresh), 0);
     EXPECT_NE(

@@ -175,7 +175,71 @@ TEST_F(FileWithoutJournal, IsReadAsItIsAndGetsItsJournalWhenOpenedForWriting) {
     EXPECT_TRUE(verdict.intact) << verdict.message;
     EXPECT_EQ(verdict.entries, 4);
     file.Close();
-    EXPECT_EQ(Version(), "2");
+    EXPECT_EQ(Version(), "3");
+}
+
+struct KeptTakeOutTampering {
+    const char* what;
+    const char* sql;
+    const char* found;
+};
+
+class KeptTakeOuts : public ::testing::TestWithParam<KeptTakeOutTampering> {};
+
+// The start puts back only the take-outs the table names: the check must see any row removed or added.
+TEST_P(KeptTakeOuts, TamperingIsFoundAndNamed) {
+    const KeptTakeOutTampering& c = GetParam();
+    test::TripFileFolder trips;
+    ASSERT_EQ(trips.file.Add(Trip(1, PackDate(10, 1, 2014), 1000, 1100, "B\xFCro")), 0);
+    ASSERT_EQ(trips.file.Add(Trip(1, PackDate(12, 1, 2014), 1150, 1300, "Kunde")), 0);
+    std::int64_t takeOut = 0;
+    ASSERT_EQ(trips.file.DeleteByStartKm(1, 1000, nullptr, &takeOut), 0);
+    ASSERT_EQ(trips.file.Discard(takeOut), 0);
+    ASSERT_EQ(trips.file.DeleteByStartKm(1, 1150, nullptr, &takeOut), 0);
+    EXPECT_EQ(takeOut, 5);
+    trips.file.Close();
+    EXPECT_EQ(test::QueryText(trips.path(), "SELECT group_concat(LFDNR) FROM ENTNAHMEN"), "5");
+    if (c.sql != nullptr) {
+        test::RunSql(trips.path(), c.sql);
+    }
+    ASSERT_EQ(trips.file.OpenForReading(trips.path()), 0);
+    const JournalVerdict verdict = VerifyJournal(trips.file.Journal());
+    if (c.found == nullptr) {
+        EXPECT_TRUE(verdict.intact) << verdict.message;
+    } else {
+        EXPECT_FALSE(verdict.intact);
+        EXPECT_EQ(verdict.message, c.found);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptTakeOuts,
+    ::testing::Values(
+        KeptTakeOutTampering{"untouched", nullptr, nullptr},
+        KeptTakeOutTampering{
+            "open take-out removed", "DELETE FROM ENTNAHMEN",
+            "Änderungsprotokoll verletzt: die offene Entnahme Eintrag 5 fehlt in der Tabelle ENTNAHMEN."},
+        KeptTakeOutTampering{"closed take-out added", "INSERT INTO ENTNAHMEN VALUES (3)",
+                             "Änderungsprotokoll verletzt: die Tabelle ENTNAHMEN nennt Eintrag 3, der keine "
+                             "offene Entnahme ist."},
+        KeptTakeOutTampering{"other entry added", "INSERT INTO ENTNAHMEN VALUES (9)",
+                             "Änderungsprotokoll verletzt: die Tabelle ENTNAHMEN nennt Eintrag 9, der keine "
+                             "offene Entnahme ist."},
+        KeptTakeOutTampering{
+            "table dropped", "DROP TABLE ENTNAHMEN",
+            "Änderungsprotokoll verletzt: die Tabelle ENTNAHMEN wurde aus der Datei entfernt."}),
+    [](const ::testing::TestParamInfo<KeptTakeOutTampering>& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+TEST(KeptTakeOutsTable, DroppedKeepsTheFileFromBeingWritten) {
+    test::TripFileFolder trips;
+    trips.file.Close();
+    test::RunSql(trips.path(), "DROP TABLE ENTNAHMEN");
+    EXPECT_EQ(trips.file.Open(trips.path()), keyed::kInvalidFile);
 }
 
 TEST_F(FileWithoutJournal, WhoseJournalWasDroppedIsNotWrittenTo) {

@@ -71,6 +71,32 @@ TEST_F(LogTableTest, IsCreatedWithTheFileAsDeclared) {
     EXPECT_EQ(version, 2);
 }
 
+// A table of numbers alone keeps a set: rows removed within a batch go with it or not at all.
+TEST_F(LogTableTest, NumbersAloneKeepASetRemovedFromWithTheBatch) {
+    const LogLayout numbersLayout{"NUMBERS", {}};
+    LogTable numbers(file_, numbersLayout);
+    ASSERT_EQ(file_.Begin(), kOk);
+    ASSERT_EQ(numbers.Create(), kOk);
+    for (const std::int64_t n : {3, 5, 8}) {
+        ASSERT_EQ(numbers.Append({n}), kOk);
+    }
+    ASSERT_EQ(file_.Commit(), kOk);
+    for (const bool commit : {false, true}) {
+        ASSERT_EQ(file_.Begin(), kOk);
+        ASSERT_EQ(numbers.Remove(5), kOk);
+        ASSERT_EQ(numbers.Remove(7), kOk); // not there: nothing to do
+        ASSERT_EQ(commit ? file_.Commit() : file_.Rollback(), kOk);
+        EXPECT_EQ(QueryText(path_, "SELECT group_concat(LFDNR) FROM NUMBERS"), commit ? "3,8" : "3,5,8");
+    }
+    RowCursor rows = numbers.ReadAll();
+    std::vector<std::int64_t> read;
+    while (rows.Next()) {
+        read.push_back(rows.Row().Int(0));
+    }
+    EXPECT_EQ(read, (std::vector<std::int64_t>{3, 8}));
+    numbers.Release();
+}
+
 // A row goes with the records of its batch: stored together, or not at all.
 TEST_F(LogTableTest, RowsAreStoredWithTheBatchOrNotAtAll) {
     for (const bool commit : {false, true}) {
@@ -267,7 +293,6 @@ TEST(KeyedLayout, RefusesLogTablesThatCannotBeTables) {
     const Layout cases[] = {
         broken([](LogLayout& l) { l.table = "ITEMS"; }),
         broken([](LogLayout& l) { l.table = "notes"; }),
-        broken([](LogLayout& l) { l.columns.clear(); }),
         broken([](LogLayout& l) { l.columns[0].name = "LFDNR"; }),
         broken([](LogLayout& l) { l.columns[1].name = "WHAT"; }),
         broken([](LogLayout& l) { l.columns[1].name = "REF); DROP TABLE ITEMS; --"; }),
