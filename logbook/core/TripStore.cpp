@@ -99,6 +99,18 @@ int TripStore::OpenWithLog(const std::string& path, bool forWriting) {
     return error;
 }
 
+void TripStore::SetWholeFileCheck(keyed::WholeFileCheck when) {
+    file_->SetWholeFileCheck(when);
+}
+
+void TripStore::StartWholeFileCheck() {
+    file_->StartWholeFileCheck();
+}
+
+bool TripStore::WholeFileCheckDone(int& verdict) const {
+    return file_->WholeFileCheckDone(verdict);
+}
+
 int TripStore::CreateFile(const std::string& path) const {
     return keyed::KeyedFile::Create(path, file_->GetLayout());
 }

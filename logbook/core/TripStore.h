@@ -2,6 +2,7 @@
 
 #include "logbook/core/ChangeLog.h"
 #include "logbook/core/TripRecord.h"
+#include "runtime/keyed/WholeFileCheck.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,14 @@ public:
     // writing, and creating nothing: 0; 2 when missing; 47 for a file that is not ours. Writes then
     // fail with writeError.
     int OpenForReading(const std::string& path, int writeError = 5);
+
+    // When the next opens check every page of the file (see WholeFileCheck): at the open unless said
+    // otherwise. A deferred check starts with StartWholeFileCheck, or with the first write, which waits
+    // for it; WholeFileCheckDone tells whether it has ended, and its verdict (0, or 47 for a damaged
+    // file, which every write is then refused with).
+    void SetWholeFileCheck(keyed::WholeFileCheck when);
+    void StartWholeFileCheck();
+    bool WholeFileCheckDone(int& verdict) const;
 
     // Creates an empty trip file with its keys and the change log's tables; never overwrites an
     // existing file. The store itself stays as it is.

@@ -294,6 +294,9 @@ int KeyedFile::BeforeWrite() {
         return writeRefusal_;
     }
     EndReading();
+    if (const int verdict = AwaitWholeFileCheck(); verdict != kOk) {
+        return verdict;
+    }
     if (inBatch_ && sqlite3_get_autocommit(db_)) {
         // The batch was rolled back after a failed write; writing on would store only part of it.
         return batchError_ != kOk ? batchError_ : kFileSystemError;

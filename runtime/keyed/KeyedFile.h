@@ -3,6 +3,7 @@
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/keyed/Layout.h"
 #include "runtime/keyed/Rows.h"
+#include "runtime/keyed/WholeFileCheck.h"
 
 #include <array>
 #include <cstddef>
@@ -21,6 +22,8 @@ class FileLock;
 }
 
 namespace kw::keyed {
+
+class DeferredCheck;
 
 enum class Access { Read, ReadWrite };
 // DenyWrite keeps every other writer out (they get 5) while readers still read; DenyNone locks nothing.
@@ -51,6 +54,13 @@ public:
     int Open(const std::string& path, Access access, Sharing sharing);
     // The code writes to a file opened for reading get: 5 unless said otherwise.
     void RefuseWritesWith(int error) { writeRefusal_ = error; }
+    // When the next opens check the whole file: at the open (47 for a damaged file) unless said otherwise.
+    void SetWholeFileCheck(WholeFileCheck when) { checkWhen_ = when; }
+    // Starts a deferred check in the background; without this a write runs it when it comes.
+    void StartWholeFileCheck();
+    // False while a deferred check has not ended; else true with its verdict in `verdict`: 0, or 47 for
+    // a damaged file (then every write is refused with it), or the error of its read.
+    bool WholeFileCheckDone(int& verdict) const;
     // An empty file with the table and its keys. Never replaces an existing file (5 then); a file
     // appears under the path only complete.
     static int Create(const std::string& path, const Layout& layout);
@@ -110,7 +120,8 @@ private:
     int Connect(const std::string& path, int mode);
     int CompleteInterruptedWrite(const std::string& path);
     int OpenChecked(const std::string& path, Access access, Sharing sharing);
-    int VerifySchema();
+    int VerifySchema(bool wholeFile);
+    int AwaitWholeFileCheck();
     sqlite3_stmt* Prepare(Statement& slot, const std::string& sql);
     sqlite3_stmt* StepStatement(std::size_t key, Step step);
     void BindField(sqlite3_stmt* statement, int index, std::size_t field, const unsigned char* record);
@@ -129,6 +140,10 @@ private:
     std::unique_ptr<os::FileLock> lock_;
     bool readOnly_ = false;
     int writeRefusal_ = kAccessDenied;
+    WholeFileCheck checkWhen_ = WholeFileCheck::AtOpen;
+    std::unique_ptr<DeferredCheck> deferredCheck_; // until its verdict has been awaited
+    int checkVerdict_ = kOk;
+    const char* pendingJournalMode_ = nullptr; // set by the first write after the check
     int error_ = kOk;
 
     std::vector<std::array<Statement, kStepCount>> stepStatements_;

@@ -1,4 +1,5 @@
 // Opening, creating and closing keyed files, and batches.
+#include "runtime/keyed/DeferredCheck.h"
 #include "runtime/keyed/FileCheck.h"
 #include "runtime/keyed/KeyedFile.h"
 #include "runtime/os/FileLock.h"
@@ -44,6 +45,13 @@ int QueryOne(sqlite3* db, const std::string& sql, std::string* text, sqlite3_int
     }
     sqlite3_finalize(statement);
     return MapCheckResult(rc);
+}
+
+// A journal or a write-ahead log beside the file: a writer may have been cut short.
+bool LeftByUncleanEnd(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path + "-journal", ignored) ||
+           std::filesystem::exists(path + "-wal", ignored);
 }
 
 void RemoveQuietly(const std::string& path) {
@@ -117,6 +125,35 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
     return Set(error);
 }
 
+void KeyedFile::StartWholeFileCheck() {
+    if (deferredCheck_) {
+        deferredCheck_->Start();
+    }
+}
+
+bool KeyedFile::WholeFileCheckDone(int& verdict) const {
+    if (deferredCheck_) {
+        return deferredCheck_->Done(verdict);
+    }
+    verdict = checkVerdict_;
+    return true;
+}
+
+int KeyedFile::AwaitWholeFileCheck() {
+    if (deferredCheck_) {
+        checkVerdict_ = deferredCheck_->Await();
+        deferredCheck_.reset();
+    }
+    if (checkVerdict_ == kOk && pendingJournalMode_ != nullptr) {
+        const char* mode = pendingJournalMode_;
+        pendingJournalMode_ = nullptr;
+        if (const int error = Exec(mode); error != kOk && error != kAccessDenied) {
+            return error;
+        }
+    }
+    return checkVerdict_;
+}
+
 int KeyedFile::Connect(const std::string& path, int mode) {
     const int rc = sqlite3_open_v2(path.c_str(), &db_, mode | kOpenFlags, nullptr);
     if (rc != SQLITE_OK) {
@@ -146,6 +183,8 @@ int KeyedFile::CompleteInterruptedWrite(const std::string& path) {
 
 int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing sharing) {
     readOnly_ = access == Access::Read;
+    // Before the connection: a reader's open of a hot journal must not hide that it was there.
+    const bool wholeFileNow = checkWhen_ == WholeFileCheck::AtOpen || LeftByUncleanEnd(path);
     // A reader opens the file read-only: it creates nothing beside it and changes nothing in it, so
     // it works on a read-only folder or medium too. A write-ahead log left by a writer stays for the
     // next writer; the journal of a writer cut short must go first.
@@ -165,8 +204,11 @@ int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing shari
             }
         }
     }
-    if (const int error = VerifySchema(); error != kOk) {
+    if (const int error = VerifySchema(wholeFileNow); error != kOk) {
         return error;
+    }
+    if (!wholeFileNow && checkWhen_ == WholeFileCheck::Deferred) {
+        deferredCheck_ = std::make_unique<DeferredCheck>(path);
     }
     if (readOnly_) {
         return Exec("PRAGMA query_only = 1");
@@ -177,15 +219,19 @@ int KeyedFile::OpenChecked(const std::string& path, Access access, Sharing shari
     // journal.
     // A reader in the middle of a read keeps the journal from changing now; the rollback journal
     // serves as well until the next start. Anything else (a read-only folder, a full disk) is told.
-    if (const int error = Exec(sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL"
-                                                             : "PRAGMA journal_mode = DELETE");
-        error != kOk && error != kAccessDenied) {
+    const char* journalMode =
+        sharing == Sharing::DenyWrite ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = DELETE";
+    // Switching the mode writes the file's header: a file whose check is still to come gets it with the
+    // first write, which waits for the check.
+    if (deferredCheck_) {
+        pendingJournalMode_ = journalMode;
+    } else if (const int error = Exec(journalMode); error != kOk && error != kAccessDenied) {
         return error;
     }
     return Exec("PRAGMA synchronous = FULL");
 }
 
-int KeyedFile::VerifySchema() {
+int KeyedFile::VerifySchema(bool wholeFile) {
     const Layout& layout = layout_.layout;
     sqlite3_int64 number = 0;
     // Asked again through SQLite: a pending journal has been rolled back by now.
@@ -215,11 +261,7 @@ int KeyedFile::VerifySchema() {
     if (rc != SQLITE_OK) {
         return MapCheckResult(rc);
     }
-    std::string verdict;
-    if (int error = QueryOne(db_, "PRAGMA quick_check(1)", &verdict, nullptr); error != kOk) {
-        return error;
-    }
-    return verdict == "ok" ? kOk : kInvalidFile;
+    return wholeFile ? QuickCheck(db_) : kOk;
 }
 
 int KeyedFile::Create(const std::string& path, const Layout& layout) {
@@ -265,6 +307,9 @@ int KeyedFile::Create(const std::string& path, const Layout& layout) {
 }
 
 void KeyedFile::Close() {
+    deferredCheck_.reset();
+    checkVerdict_ = kOk;
+    pendingJournalMode_ = nullptr;
     active_ = nullptr;
     for (auto& steps : stepStatements_) {
         for (Statement& statement : steps) {
@@ -311,6 +356,9 @@ int KeyedFile::Begin() {
         return Set(kAccessDenied);
     }
     EndReading();
+    if (const int verdict = AwaitWholeFileCheck(); verdict != kOk) {
+        return Set(verdict);
+    }
     // IMMEDIATE takes the write lock now, so a file held by someone else is reported here.
     const int error = Exec("BEGIN IMMEDIATE");
     inBatch_ = error == kOk;
