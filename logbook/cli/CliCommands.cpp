@@ -42,7 +42,10 @@ int Fail(std::ostream& err, const std::string& message) {
 int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& list, std::ostream& err,
              JournalPrint* journal = nullptr) {
     TripFile file;
-    if (std::string error = OpenTripFileForReading(file, paths); !error.empty()) {
+    // A year's list and its printout read a small part of the file; a page they come upon damaged fails
+    // their read. The whole file is checked here only after a writer was cut short, and by verify.
+    if (std::string error = OpenTripFileForReading(file, paths, keyed::WholeFileCheck::AfterUncleanEnd);
+        !error.empty()) {
         return Fail(err, error);
     }
     if (const int error =

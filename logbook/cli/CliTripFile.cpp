@@ -55,7 +55,8 @@ std::string OpenTripFileForWriting(TripFile& file, const std::string& path) {
     return CannotOpen(path, error);
 }
 
-std::string OpenTripFileForReading(TripFile& file, const ProgramPaths& paths) {
+std::string OpenTripFileForReading(TripFile& file, const ProgramPaths& paths, keyed::WholeFileCheck check) {
+    file.SetWholeFileCheck(check);
     const int error = file.OpenForReading(paths.tripFileName);
     if (error == keyed::kOk) {
         return {};

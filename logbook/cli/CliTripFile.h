@@ -16,7 +16,9 @@ std::string OpenTripFileForWriting(TripFile& file, const std::string& path);
 // Opens the trip file for reading, also while Kilometerwart holds it. Reading creates and changes
 // nothing, so it works on a read-only folder too; a folder without a logbook is said so. Empty when
 // the file is open, else the German message.
-std::string OpenTripFileForReading(TripFile& file, const ProgramPaths& paths);
+// The check that reads every page of the file runs as `check` says: at the open unless said otherwise.
+std::string OpenTripFileForReading(TripFile& file, const ProgramPaths& paths,
+                                   keyed::WholeFileCheck check = keyed::WholeFileCheck::AtOpen);
 
 // "Im Ordner "X" gibt es noch kein Fahrtenbuch." (or that the folder is missing).
 std::string NoLogbookLine(const ProgramPaths& paths);

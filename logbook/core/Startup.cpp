@@ -11,11 +11,6 @@
 namespace kw {
 namespace {
 
-Notice CannotOpen(int error) {
-    return Notice{"Kilometer-Wart kann die Fahrten nicht öffnen:", FileErrorCause(kTripFileName, error),
-                  "Das Programm wird beendet.", ErrorCodeAddition(error)};
-}
-
 Notice CannotCreate(int error) {
     return Notice{"Die Datei \"Kilometerwart.dat\" kann nicht angelegt werden:",
                   error == keyed::kFileNotFound ? std::string("Der Datenordner kann nicht angelegt werden.")
@@ -66,13 +61,18 @@ bool OpenTripFile(os::Os& os, NoticePresenter& notices, TripStore& file, const S
         return true;
     }
     if (error != keyed::kOk) {
-        notices.Show(CannotOpen(error));
+        notices.Show(TripFileCannotOpen(error));
         return false;
     }
     return true;
 }
 
 } // namespace
+
+Notice TripFileCannotOpen(int error) {
+    return Notice{"Kilometer-Wart kann die Fahrten nicht öffnen:", FileErrorCause(kTripFileName, error),
+                  "Das Programm wird beendet.", ErrorCodeAddition(error)};
+}
 
 int CurrentYear() {
     const std::tm local = LocalTimeNow();

@@ -32,6 +32,9 @@ struct StartupResult {
     TripStore* tripFile = nullptr; // the caller's trip file, open exactly when outcome is Run
 };
 
+// "Kilometer-Wart kann die Fahrten nicht öffnen:" with the cause; the program then ends.
+Notice TripFileCannotOpen(int error);
+
 // The year of today's date, local time.
 int CurrentYear();
 
