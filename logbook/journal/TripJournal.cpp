@@ -282,15 +282,16 @@ int TripJournal::ForEach(const std::function<bool(const JournalEntry&)>& visit) 
 int TripJournal::ScanOpenTakeOuts(std::vector<std::int64_t>& numbers) {
     // Any entry closes the take-out its BEZUG names, wherever it stands.
     std::vector<std::int64_t> closed;
-    keyed::RowCursor rows = table_->ReadAll();
+    enum { kNumber, kKind, kReference };
+    keyed::RowCursor rows = table_->ReadColumns({"ART", "BEZUG"});
     while (rows.Next()) {
         const keyed::RowView& row = rows.Row();
-        if (row.Type(kEntryReference) == keyed::StoredType::Integer && row.Int(kEntryReference) != 0) {
-            closed.push_back(row.Int(kEntryReference));
+        if (row.Type(kReference) == keyed::StoredType::Integer && row.Int(kReference) != 0) {
+            closed.push_back(row.Int(kReference));
         }
-        if (row.Type(kEntryKind) == keyed::StoredType::Text &&
-            row.Text(kEntryKind) == ChangeKindName(ChangeKind::TakenOut)) {
-            numbers.push_back(row.Int(kEntryNumber));
+        if (row.Type(kKind) == keyed::StoredType::Text &&
+            row.Text(kKind) == ChangeKindName(ChangeKind::TakenOut)) {
+            numbers.push_back(row.Int(kNumber));
         }
     }
     std::sort(closed.begin(), closed.end());

@@ -188,6 +188,23 @@ RowCursor LogTable::ReadAll() {
     return ReadFrom(std::numeric_limits<std::int64_t>::min());
 }
 
+RowCursor LogTable::ReadColumns(std::initializer_list<std::string_view> columns) {
+    std::string sql = std::string("SELECT ") + kOrderColumn;
+    for (const std::string_view name : columns) {
+        bool known = false;
+        for (const LogColumn& column : layout_.columns) {
+            known = known || column.name == name;
+        }
+        if (!known) {
+            throw std::invalid_argument("log table " + layout_.table + ": no column " + std::string(name));
+        }
+        sql += ", ";
+        sql += name;
+    }
+    sql += " FROM " + layout_.table + " ORDER BY " + kOrderColumn;
+    return ReadOnce(sql, nullptr);
+}
+
 int LogTable::AnyAfter(std::int64_t number, int column, std::int64_t value, bool& found) {
     found = false;
     if (column < 1 || static_cast<std::size_t>(column) > layout_.columns.size()) {

@@ -64,6 +64,9 @@ public:
     RowCursor ReadFrom(std::int64_t first);
     // Every row, in order.
     RowCursor ReadAll();
+    // Every row, in order, with its number in column 0 and only the named columns after it: a scan
+    // that needs a few columns spares decoding the others.
+    RowCursor ReadColumns(std::initializer_list<std::string_view> columns);
     // Whether a row numbered above `number` holds `value` in `column` (1 for the log's first column).
     int AnyAfter(std::int64_t number, int column, std::int64_t value, bool& found);
 

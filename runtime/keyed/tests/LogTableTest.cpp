@@ -71,6 +71,18 @@ TEST_F(LogTableTest, IsCreatedWithTheFileAsDeclared) {
     EXPECT_EQ(version, 2);
 }
 
+TEST_F(LogTableTest, ReadsOnlyTheNamedColumnsInOrder) {
+    AppendFour();
+    RowCursor rows = notes_.ReadColumns({"REF"});
+    std::string read;
+    while (rows.Next()) {
+        read += std::to_string(rows.Row().Int(0)) + ':' + std::to_string(rows.Row().Int(1)) + ' ';
+    }
+    EXPECT_EQ(read, "1:0 2:1 3:2 4:3 ");
+    EXPECT_EQ(rows.Error(), kOk);
+    EXPECT_THROW(notes_.ReadColumns({"WHAT", "REF); DROP TABLE ITEMS; --"}), std::invalid_argument);
+}
+
 // A table of numbers alone keeps a set: rows removed within a batch go with it or not at all.
 TEST_F(LogTableTest, NumbersAloneKeepASetRemovedFromWithTheBatch) {
     const LogLayout numbersLayout{"NUMBERS", {}};
