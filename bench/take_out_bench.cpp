@@ -105,16 +105,17 @@ void BM_OpenTakeOuts(benchmark::State& state) {
     }
 }
 
+// As ours: the scan of ENTNAHMEN is prepared for each call, the look-up of an entry is kept prepared.
 void BM_OpenTakeOuts_SqliteFloor(benchmark::State& state) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(shared->path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         Fail("open");
     }
-    sqlite3_stmt* numbers = bench::Prepare(db, "SELECT LFDNR FROM ENTNAHMEN ORDER BY LFDNR");
     sqlite3_stmt* entry =
         bench::Prepare(db, "SELECT LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, "
                            "TEXT1, TEXT2, KETTE FROM PROTOKOLL WHERE LFDNR = ?");
     for (auto _ : state) {
+        sqlite3_stmt* numbers = bench::Prepare(db, "SELECT LFDNR FROM ENTNAHMEN ORDER BY LFDNR");
         std::vector<std::string> texts;
         while (sqlite3_step(numbers) == SQLITE_ROW) {
             sqlite3_bind_int64(entry, 1, sqlite3_column_int64(numbers, 0));
@@ -123,12 +124,11 @@ void BM_OpenTakeOuts_SqliteFloor(benchmark::State& state) {
             }
             sqlite3_reset(entry);
         }
-        sqlite3_reset(numbers);
+        sqlite3_finalize(numbers);
         if (texts.size() != 1) {
             Fail("floor found " + std::to_string(texts.size()));
         }
     }
-    sqlite3_finalize(numbers);
     sqlite3_finalize(entry);
     sqlite3_close(db);
 }
