@@ -12,35 +12,68 @@
 #include "runtime/window/StartMeasure.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWindow>
 
 namespace kw {
 namespace {
 
 // How often the window looks whether the check of the whole file has ended.
 constexpr int kCheckPollMilliseconds = 100;
+// A window that is never exposed (started minimized, say) still gets its file checked.
+constexpr int kCheckAtTheLatestMilliseconds = 2000;
 
-// The check that reads every page of the trip file runs once the window shows, so that the start does
-// not grow with the file. Writes wait for it; a damaged file ends the program as the start would have
-// ended it, with nothing written.
-void WatchWholeFileCheck(TripFile& tripFile, NoticePresenter& notices, QWidget& window, QTimer& poll) {
-    poll.setInterval(kCheckPollMilliseconds);
-    QObject::connect(&poll, &QTimer::timeout, &window, [&tripFile, &notices, &poll] {
+// The check that reads every page of the trip file runs once the window shows on the screen, so that
+// neither its reading nor its waiting lies on the way to the window. Writes wait for it; a damaged file
+// ends the program as the start would have ended it, with nothing written.
+class WholeFileWatch final : public QObject {
+public:
+    WholeFileWatch(TripFile& tripFile, NoticePresenter& notices, QWidget& window)
+        : QObject(&window), tripFile_(tripFile), notices_(notices) {
+        poll_.setInterval(kCheckPollMilliseconds);
+        connect(&poll_, &QTimer::timeout, this, &WholeFileWatch::Look);
+        if (QWindow* handle = window.windowHandle()) {
+            handle->installEventFilter(this);
+        }
+        QTimer::singleShot(kCheckAtTheLatestMilliseconds, this, &WholeFileWatch::Start);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            // After the expose has been painted.
+            QTimer::singleShot(0, this, &WholeFileWatch::Start);
+        }
+        return false;
+    }
+
+private:
+    void Start() {
+        if (!started_) {
+            started_ = true;
+            tripFile_.StartWholeFileCheck();
+            poll_.start();
+        }
+    }
+    void Look() {
         int verdict = 0;
-        if (!tripFile.WholeFileCheckDone(verdict)) {
+        if (!tripFile_.WholeFileCheckDone(verdict)) {
             return;
         }
-        poll.stop();
+        poll_.stop();
         if (verdict != 0) {
-            notices.Show(TripFileCannotOpen(verdict));
+            notices_.Show(TripFileCannotOpen(verdict));
             QApplication::exit(0);
         }
-    });
-    QTimer::singleShot(0, &window, [&tripFile, &poll] {
-        tripFile.StartWholeFileCheck();
-        poll.start();
-    });
-}
+    }
+
+    TripFile& tripFile_;
+    NoticePresenter& notices_;
+    QTimer poll_;
+    bool started_ = false;
+};
 
 // The logbook window runs here, with the open trip file and the parameters, until the user closes it.
 void RunLogbookWindow(const StartupResult& start, TripFile& tripFile,
@@ -58,8 +91,7 @@ void RunLogbookWindow(const StartupResult& start, TripFile& tripFile,
     setup.takenOut = takenOut;
     WinFahrtenbuch window(std::move(setup));
     window.show();
-    QTimer checkPoll;
-    WatchWholeFileCheck(tripFile, notices, window, checkPoll);
+    new WholeFileWatch(tripFile, notices, window);
     EndWhenFirstExposedIfMeasured(window);
     // Returns once the logbook window and the help and start windows have all closed.
     QApplication::exec();
