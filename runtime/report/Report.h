@@ -10,6 +10,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace kw {
@@ -27,6 +28,12 @@ public:
 
     // Empties the page list and starts the production of new pages.
     void Open();
+    // Starts the production straight onto the pages of `device` instead of into the page list, for
+    // output that needs no preview: each page is then drawn once rather than recorded and played.
+    // False when the device cannot be painted on.
+    bool OpenOnDevice(QPagedPaintDevice& device);
+    // Ends the production onto the device: false when any of its pages failed.
+    bool CloseDevice();
     // Prints the band of that number below the previous one. A band's height is the lowest bottom
     // edge among its controls that print something; a blank text prints nothing.
     void PrintBand(int number);
@@ -65,24 +72,36 @@ private:
 
     PreparedBand* FindBand(int number);
     ReportControl* FindControl(int number);
+    void PrepareDevice(QPagedPaintDevice& device) const;
     bool PlayAll(QPagedPaintDevice& device);
+    void EndPainting();
     void StartPage();
     void FinishPage();
     double BandHeight(const PreparedBand& band, const std::vector<QString>& texts) const;
-    std::vector<QString> Texts(const PreparedBand& band) const;
+    void FillTexts(const PreparedBand& band, std::vector<QString>& texts) const;
     void Draw(const PreparedBand& band, const std::vector<QString>& texts, double left, double top);
+    void DrawText(const PreparedControl& item, const QString& text, double x, double y, double width,
+                  double height);
 
     ReportLayout layout_;
     std::vector<std::unique_ptr<PreparedBand>> bands_; // [0] is the page header
     std::deque<QPicture> pages_;
     QPicture current_;
     QPainter painter_;
+    QPagedPaintDevice* device_ = nullptr; // while producing onto a device instead of the page list
+    bool deviceFailed_ = false;
+    const QFont* painterFont_ = nullptr; // the font last set on the painter
+    std::vector<QString> texts_;         // of the band being printed
     bool pageOpen_ = false;
     int page_ = 0;
     double y_ = 0;
     QPrinter* printer_ = nullptr;
     std::function<bool(QPrinter&)> beforePrint_;
 };
+
+// Writes a PDF file through `paint`: the file appears complete under its name, or an existing file of
+// that name stays as it was (a full disk, a folder that may not be written). False then.
+bool WritePdfFile(const QString& path, const QString& creator, const std::function<bool(QPdfWriter&)>& paint);
 
 // Plays a page image so that the page fills `target`, given in the painter's coordinates.
 void PlayPage(QPainter& painter, const QPicture& page, QSizeF pageUnits, const QRectF& target);
