@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -385,11 +386,36 @@ void BM_TakeOver(benchmark::State& state) {
     MemoryCounters(state, list);
 }
 
+// The take-over's own part: the checks and the durable add with its journal entry, without the year read
+// back, which BM_FillTripList measures.
+void BM_StoreTrip(benchmark::State& state) {
+    TripRecord entry;
+    for (auto _ : state) {
+        ResetEntry(entry, 1);
+        entry.DATUM = PackDate(31, 12, kSmallYear);
+        entry.STARTKM = shared->lastEndKm + 5;
+        entry.ENDKM = shared->lastEndKm + 25;
+        SetFixed(entry.TEXT1, "Kundenbesuch K\xF6ln");
+        std::optional<Notice> refusal = CheckRequiredFields(entry);
+        if (!refusal) {
+            refusal = CheckAgainstStoredTrips(shared->file, 1, entry);
+        }
+        if (refusal || shared->file.Add(entry) != 0) {
+            state.SkipWithError("not stored");
+            break;
+        }
+        state.PauseTiming();
+        shared->file.DeleteByStartKm(1, shared->lastEndKm + 5);
+        state.ResumeTiming();
+    }
+}
+
 // The floor: the same reads and writes with plain statements on a connection of its own, written as the
 // trip file writes (write-ahead log, synchronous FULL, the trip and its journal entry in one transaction
-// taken with BEGIN IMMEDIATE): the two seeks, the two rows with the chain value, the year read back. The
-// trip and its entry go again outside the measuring, so that every iteration finds the same file.
-void BM_TakeOver_SqliteFloor(benchmark::State& state) {
+// taken with BEGIN IMMEDIATE): the two seeks, the two rows with the chain value, and with `readYear` the
+// year read back. The trip and its entry go again outside the measuring, so that every iteration finds
+// the same file.
+void TakeOverFloor(benchmark::State& state, bool readYear) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(shared->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -465,14 +491,16 @@ void BM_TakeOver_SqliteFloor(benchmark::State& state) {
         if (rc != SQLITE_OK) {
             Fail(std::string("store: ") + sqlite3_errmsg(db));
         }
-        sqlite3_bind_int(year, 1, 1);
-        sqlite3_bind_int64(year, 2, PackDate(1, 1, kSmallYear));
-        sqlite3_bind_int64(year, 3, date);
-        while (sqlite3_step(year) == SQLITE_ROW) {
-            sum +=
-                sqlite3_column_int(year, 2) + sqlite3_column_bytes(year, 3) + sqlite3_column_bytes(year, 4);
+        if (readYear) {
+            sqlite3_bind_int(year, 1, 1);
+            sqlite3_bind_int64(year, 2, PackDate(1, 1, kSmallYear));
+            sqlite3_bind_int64(year, 3, date);
+            while (sqlite3_step(year) == SQLITE_ROW) {
+                sum += sqlite3_column_int(year, 2) + sqlite3_column_bytes(year, 3) +
+                       sqlite3_column_bytes(year, 4);
+            }
+            sqlite3_reset(year);
         }
-        sqlite3_reset(year);
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         sqlite3_bind_int(remove, 1, 1);
@@ -488,6 +516,13 @@ void BM_TakeOver_SqliteFloor(benchmark::State& state) {
     sqlite3_close(db);
 }
 
+void BM_TakeOver_SqliteFloor(benchmark::State& state) {
+    TakeOverFloor(state, true);
+}
+void BM_StoreTrip_SqliteFloor(benchmark::State& state) {
+    TakeOverFloor(state, false);
+}
+
 BENCHMARK(BM_TakeOver)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20)
@@ -498,7 +533,18 @@ BENCHMARK(BM_TakeOver_SqliteFloor)
     ->Iterations(20)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreTrip)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreTrip_SqliteFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 const bool kTakeOver = bench::AddRatio("BM_TakeOver", "BM_TakeOver_SqliteFloor", 1.3);
+const bool kStoreTrip = bench::AddRatio("BM_StoreTrip", "BM_StoreTrip_SqliteFloor", 1.3);
 
 } // namespace
 
