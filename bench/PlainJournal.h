@@ -49,9 +49,9 @@ public:
         }
         const std::int64_t next = number_ + 1;
         canonical_ = std::to_string(next) + '|' + stamp_ + "|angelegt|0|" + std::to_string(vehicle) + '|' +
-                     std::to_string(date) + '|' + std::to_string(startKm) + '|' + std::to_string(endKm) + '|' +
-                     std::to_string(text1.size()) + ':' + text1 + '|' + std::to_string(text2.size()) + ':' +
-                     text2;
+                     std::to_string(date) + '|' + std::to_string(startKm) + '|' + std::to_string(endKm) +
+                     '|' + std::to_string(text1.size()) + ':' + text1 + '|' + std::to_string(text2.size()) +
+                     ':' + text2;
         char hex[64];
         Chain(hex);
         sqlite3_bind_int64(insert_, 1, next);
