@@ -145,7 +145,8 @@ bool Report::OpenOnDevice(QPagedPaintDevice& device) {
     }
     device_ = &device;
     deviceFailed_ = false;
-    // As a page image is played at the device's size.
+    // Bands are placed in logical pixels; the device gets them at its own resolution, as a played page
+    // image would.
     painter_.scale(device.logicalDpiX() / kLogicalDpi, device.logicalDpiY() / kLogicalDpi);
     return true;
 }
