@@ -65,8 +65,8 @@ QSizeF PageSizeUnits(QPageSize::PageSizeId paper) {
 }
 
 struct Report::PreparedControl {
-    explicit PreparedControl(const ReportControl& from)
-        : control(from), font(MakeFont(from.font)), metrics(font) {
+    PreparedControl(const ReportControl& from, const QFont& shared)
+        : control(from), font(&shared), metrics(shared) {
         if (!control.widthSample.isEmpty()) {
             sampleWidth = metrics.horizontalAdvance(control.widthSample);
         }
@@ -86,7 +86,7 @@ struct Report::PreparedControl {
     }
 
     ReportControl control;
-    QFont font;
+    const QFont* font; // the report's, shared by the controls of the same font
     QFontMetricsF metrics;
     double sampleWidth = 0; // logical pixels
     double lineHeight = 0;  // report units
@@ -99,11 +99,11 @@ struct Report::PreparedBand {
 };
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {
-    auto prepare = [](const ReportBand& band) {
+    auto prepare = [this](const ReportBand& band) {
         auto prepared = std::make_unique<PreparedBand>();
         prepared->number = band.number;
         for (const ReportControl& control : band.controls) {
-            prepared->controls.emplace_back(control);
+            prepared->controls.emplace_back(control, SharedFont(control.font));
         }
         return prepared;
     };
@@ -111,6 +111,15 @@ Report::Report(ReportLayout layout) : layout_(std::move(layout)) {
     for (const ReportBand& band : layout_.bands) {
         bands_.push_back(prepare(band));
     }
+}
+
+const QFont& Report::SharedFont(const ReportFont& wanted) {
+    for (const auto& [font, made] : fonts_) {
+        if (font.family == wanted.family && font.points == wanted.points && font.bold == wanted.bold) {
+            return made;
+        }
+    }
+    return fonts_.emplace_back(wanted, MakeFont(wanted)).second;
 }
 
 Report::~Report() {
@@ -349,9 +358,9 @@ void Report::DrawText(const PreparedControl& item, const QString& text, double x
     }
     const double fieldHeight = height > 0 ? height : item.metrics.height();
     // Each font set is recorded into a page image whole, so it is set only when it changes.
-    if (painterFont_ != &item.font) {
-        painter_.setFont(item.font);
-        painterFont_ = &item.font;
+    if (painterFont_ != item.font) {
+        painter_.setFont(*item.font);
+        painterFont_ = item.font;
     }
     painter_.setPen(Qt::black);
     const auto flags = static_cast<int>(Qt::AlignTop | (control.alignRight ? Qt::AlignRight : Qt::AlignLeft) |

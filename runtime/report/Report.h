@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QPagedPaintDevice;
 class QPdfWriter;
@@ -83,7 +84,12 @@ private:
     void DrawText(const PreparedControl& item, const QString& text, double x, double y, double width,
                   double height);
 
+    const QFont& SharedFont(const ReportFont& wanted);
+
     ReportLayout layout_;
+    // One font object per distinct font of the layout, so that a font is set on the painter only when
+    // the next text really has another one.
+    std::deque<std::pair<ReportFont, QFont>> fonts_;
     std::vector<std::unique_ptr<PreparedBand>> bands_; // [0] is the page header
     std::deque<QPicture> pages_;
     QPicture current_;
