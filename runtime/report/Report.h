@@ -19,7 +19,8 @@ namespace kw {
 enum class PrintResult { Printed, Cancelled, Failed };
 
 // A band report: prints bands one below the other into the page body, starts a new page with the page
-// header when a band no longer fits, and keeps every finished page as a page image in its page list.
+// header when a band no longer fits, and keeps every finished page as a page image in its page list (or
+// draws it straight onto a device, see OpenOnDevice).
 class Report {
 public:
     explicit Report(ReportLayout layout);
