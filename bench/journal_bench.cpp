@@ -227,6 +227,10 @@ void BM_Verify_SqliteFloor(benchmark::State& state) {
 
 BENCHMARK(BM_TakeOver_WithJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_TakeOver_WithoutJournal)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(3);
+// The journal's share of a take-over: its CPU time, and the time until the trip is durable.
+const bool kJournalShare = kw::bench::AddRatio("BM_TakeOver_WithJournal", "BM_TakeOver_WithoutJournal", 1.1);
+const bool kJournalShareReal =
+    kw::bench::AddRatio("BM_TakeOver_WithJournal", "BM_TakeOver_WithoutJournal", 1.1, true);
 BENCHMARK(BM_Verify)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Verify_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,6 +4,7 @@
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
+#include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/journal/JournalProtocol.h"
@@ -11,6 +12,9 @@
 #include "logbook/print/LogbookReport.h"
 #include "logbook/print/PrintLogbook.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -58,6 +62,19 @@ QString PdfPath() {
     return dir.filePath(QStringLiteral("Fahrtenbuch.pdf"));
 }
 
+// The pages of the PDF written last, to see that ours and the floor's have as many.
+double PdfPages() {
+    QFile file(PdfPath());
+    const QByteArray pdf = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    int count = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1)) {
+        if (pdf.mid(at + 11, 1) != "s") {
+            ++count;
+        }
+    }
+    return count;
+}
+
 void BM_ProducePages(benchmark::State& state) {
     LogbookReport logbook;
     for (auto _ : state) {
@@ -76,6 +93,7 @@ void BM_LogbookPdf(benchmark::State& state) {
             break;
         }
     }
+    state.counters["pages"] = PdfPages();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LogbookPdf)->Unit(benchmark::kMillisecond);
@@ -135,29 +153,68 @@ void BM_LogbookPdfWithCheck(benchmark::State& state) {
             break;
         }
     }
+    state.counters["pages"] = PdfPages();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LogbookPdfWithCheck)->Unit(benchmark::kMillisecond);
 
-// The floor: the same texts, fills and lines in the same places, drawn straight onto the PDF.
-void BM_PlainQtPdfFloor(benchmark::State& state) {
-    auto font = [](double points, bool bold) {
+// The floor: the same texts in the same fonts, fills, lines and frames in the same places on the same
+// number of pages, drawn straight onto the PDF with plain Qt. Fonts as the report makes them: sized in
+// pixels of 1200 dpi, the PDF writer's resolution, without hinting. Each row's texts are made from the
+// row as the report makes them, with plain Qt. With `footer` every page carries the check value below
+// the body, as a printout after the chain check does.
+void PlainQtPdf(benchmark::State& state, bool footer) {
+    auto font = [](int pixels, bool bold) {
         QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(points);
+        f.setPixelSize(pixels);
         f.setBold(bold);
+        f.setHintingPreference(QFont::PreferNoHinting);
         return f;
     };
-    const QFont title = font(10, true), normal10 = font(10, false), caption = font(8, true),
-                row = font(8, false);
+    const QFont title = font(167, true), normal10 = font(167, false), caption = font(133, true),
+                row = font(133, false);
+    constexpr double u = 1200 / 25.0; // pixels per unit
+    const double pageNumberWidth = QFontMetricsF(normal10).horizontalAdvance(QStringLiteral("00000000")) / u;
+    const double numberWidth = QFontMetricsF(row).horizontalAdvance(QStringLiteral("000000")) / u;
+    const double sumWidth = QFontMetricsF(caption).horizontalAdvance(QStringLiteral("000000")) / u;
+    const double percentWidth = QFontMetricsF(caption).horizontalAdvance(QStringLiteral("000,00%")) / u;
+    // Made once, before the measuring, as the chain check of the printout hands it over.
+    static const QString checkValue = [] {
+        JournalPrint journal;
+        ReadJournalPrint(YearFile().Journal(), 1, 2014, journal);
+        return QString::fromStdString(journal.checkValue);
+    }();
+    const TripList& year = Year();
+    const QString percentPrivate = QString::fromStdString(PercentPrivatePrinted(year));
+    const QString percentBusiness = QString::fromStdString(PercentBusinessPrinted(year));
+    auto fieldText = [](const char* field, std::size_t size) {
+        while (size > 0 && (field[size - 1] == ' ' || field[size - 1] == '\0')) {
+            --size;
+        }
+        return QString::fromLatin1(field, static_cast<qsizetype>(size));
+    };
+    auto dateText = [](std::uint32_t date) {
+        return date == 0 ? QString()
+                         : QString::asprintf("%02u.%02u.%04u", date & 0xFF, (date >> 8) & 0xFF, date >> 16);
+    };
+    constexpr int kLeft =
+        static_cast<int>(Qt::AlignTop | Qt::AlignLeft | Qt::TextSingleLine | Qt::TextDontClip);
+    constexpr int kRight =
+        static_cast<int>(Qt::AlignTop | Qt::AlignRight | Qt::TextSingleLine | Qt::TextDontClip);
     for (auto _ : state) {
+        const QString footerText =
+            footer ? QStringLiteral("Prüfwert ") + checkValue + QStringLiteral(" · Stand ") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"))
+                   : QString();
         QPdfWriter writer(PdfPath());
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         QPainter p(&writer);
-        const double u = writer.resolution() / 25.0;
-        auto text = [&](double x, double y, double w, const QString& s, bool right) {
-            p.drawText(QRectF(x * u, y * u, w * u, 3 * u),
-                       static_cast<int>(Qt::AlignTop | (right ? Qt::AlignRight : Qt::AlignLeft)), s);
+        auto left = [&](double x, double y, double w, const QString& s) {
+            p.drawText(QRectF(x * u, y * u, w * u, 3 * u), kLeft, s);
+        };
+        auto right = [&](double x, double y, double w, const QString& s) {
+            p.drawText(QRectF(x * u, y * u, w * u, 3 * u), kRight, s);
         };
         int page = 0;
         double y = 257;
@@ -166,23 +223,33 @@ void BM_PlainQtPdfFloor(benchmark::State& state) {
                 writer.newPage();
             }
             ++page;
+            p.setPen(Qt::black);
             p.setFont(title);
-            text(75, 9, 100, QStringLiteral("Fahrtenbuch 2014 für Firmenwagen"), false);
+            left(75, 9, 100, QStringLiteral("Fahrtenbuch 2014 für Firmenwagen"));
             p.setFont(normal10);
-            text(173, 9, 10, QStringLiteral("Seite"), false);
-            text(171, 9, 15, QString::number(page), true);
+            left(173, 9, 10, QStringLiteral("Seite"));
+            right(171, 9, pageNumberWidth, QString::number(page));
+            p.setPen(QPen(Qt::black, 0));
+            p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(QRectF(25 * u, 8 * u, 166 * u, 6 * u), u, u);
+            p.setPen(Qt::black);
             p.setFont(caption);
-            text(45, 20, 10, QStringLiteral("Startkm"), false);
-            text(57, 20, 10, QStringLiteral("Endkm"), false);
-            text(169, 20, 10, QStringLiteral("km priv."), false);
-            text(182, 20, 10, QStringLiteral("Gesch."), false);
+            left(45, 20, 10, QStringLiteral("Startkm"));
+            left(57, 20, 10, QStringLiteral("Endkm"));
+            left(169, 20, 10, QStringLiteral("km priv."));
+            left(182, 20, 10, QStringLiteral("Gesch."));
+            p.setPen(QPen(Qt::black, 0));
             p.drawLine(QPointF(25 * u, 23 * u), QPointF(191 * u, 23 * u));
+            p.setPen(Qt::black);
+            if (footer) {
+                p.setFont(row);
+                left(25, 262, 166, footerText);
+            }
             y = 25;
         };
         bool shade = true;
-        for (const TripListRow& r : Year().rows) {
-            const QString text2 = QString::fromStdString(Cp1252ToUtf8(TrimmedFixed(r.TEXT2)));
+        for (const TripListRow& r : year.rows) {
+            const QString text2 = fieldText(r.TEXT2, sizeof r.TEXT2);
             const double h = text2.isEmpty() ? 3 : 6;
             if (page == 0 || y + h > 257) {
                 header();
@@ -190,38 +257,50 @@ void BM_PlainQtPdfFloor(benchmark::State& state) {
             p.fillRect(QRectF(25 * u, y * u, 166 * u, h * u), shade ? QColor(224, 224, 224) : Qt::white);
             shade = !shade;
             p.setFont(row);
-            text(26, y, 17, QString::fromStdString(FormatDate(r.DATUM)), false);
-            text(44, y, 9.3, QString::number(r.STARTKM), true);
-            text(55, y, 9.3, QString::number(r.ENDKM), true);
-            text(68, y, 99, QString::fromStdString(Cp1252ToUtf8(TrimmedFixed(r.TEXT1))), false);
-            text(168, y, 9.3, QString::number(r.KMPRIVAT), true);
-            text(179, y, 9.3, QString::number(r.KMGESCHAEFT), true);
+            const QString date = dateText(r.DATUM);
+            if (!date.isEmpty()) {
+                left(26, y, 17, date);
+            }
+            right(44, y, numberWidth, QString::number(r.STARTKM));
+            right(55, y, numberWidth, QString::number(r.ENDKM));
+            left(68, y, 99, fieldText(r.TEXT1, sizeof r.TEXT1));
+            right(168, y, numberWidth, QString::number(r.KMPRIVAT));
+            right(179, y, numberWidth, QString::number(r.KMGESCHAEFT));
             if (!text2.isEmpty()) {
-                text(68, y + 3, 99, text2, false);
+                left(68, y + 3, 99, text2);
             }
             y += h;
         }
         if (y + 8 > 257) {
             header();
         }
-        p.setFont(caption);
+        p.setPen(QPen(Qt::black, 0));
         p.drawLine(QPointF(25 * u, (y + 1) * u), QPointF(191 * u, (y + 1) * u));
-        text(168, y + 1, 9.3, QString::number(Year().SumPrivate), true);
-        text(179, y + 1, 9.3, QString::number(Year().SumBusiness), true);
-        text(167, y + 5, 11,
-             QString::fromStdString(
-                 FormatPercentPrinted(Year().SumPrivate, Year().SumPrivate + Year().SumBusiness)),
-             true);
-        text(178, y + 5, 11,
-             QString::fromStdString(
-                 FormatPercentPrinted(Year().SumBusiness, Year().SumPrivate + Year().SumBusiness)),
-             true);
+        p.setPen(Qt::black);
+        p.setFont(caption);
+        right(168, y + 1, sumWidth, QString::number(year.SumPrivate));
+        right(179, y + 1, sumWidth, QString::number(year.SumBusiness));
+        right(167, y + 5, percentWidth, percentPrivate);
+        right(178, y + 5, percentWidth, percentBusiness);
         p.end();
         benchmark::DoNotOptimize(page);
     }
+    state.counters["pages"] = PdfPages();
     state.SetItemsProcessed(state.iterations() * kRows);
 }
+
+void BM_PlainQtPdfFloor(benchmark::State& state) {
+    PlainQtPdf(state, true);
+}
 BENCHMARK(BM_PlainQtPdfFloor)->Unit(benchmark::kMillisecond);
+
+void BM_PlainQtPdfFloor_WithoutCheckValue(benchmark::State& state) {
+    PlainQtPdf(state, false);
+}
+BENCHMARK(BM_PlainQtPdfFloor_WithoutCheckValue)->Unit(benchmark::kMillisecond);
+
+const bool kPdfWithCheck = bench::AddRatio("BM_LogbookPdfWithCheck", "BM_PlainQtPdfFloor", 1.3);
+const bool kPdf = bench::AddRatio("BM_LogbookPdf", "BM_PlainQtPdfFloor_WithoutCheckValue", 1.3);
 
 } // namespace
 

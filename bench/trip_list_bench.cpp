@@ -5,6 +5,7 @@
 // every third. Per vehicle ten years hold 1000 trips (2024 among them) and thirty years 8000.
 
 #include "BenchSupport.h"
+#include "PlainJournal.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FillTripList.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
@@ -384,42 +386,76 @@ void BM_TakeOver(benchmark::State& state) {
     MemoryCounters(state, list);
 }
 
-// The floor: the same work with plain statements on a connection of its own, as durable as the trip
-// file (rollback journal, synchronous FULL): the two seeks, one insert committed on its own, the
-// year read back.
-void BM_TakeOver_SqliteFloor(benchmark::State& state) {
+// The take-over's own part: the checks and the durable add with its journal entry, without the year read
+// back, which BM_FillTripList measures.
+void BM_StoreTrip(benchmark::State& state) {
+    TripRecord entry;
+    for (auto _ : state) {
+        ResetEntry(entry, 1);
+        entry.DATUM = PackDate(31, 12, kSmallYear);
+        entry.STARTKM = shared->lastEndKm + 5;
+        entry.ENDKM = shared->lastEndKm + 25;
+        SetFixed(entry.TEXT1, "Kundenbesuch K\xF6ln");
+        std::optional<Notice> refusal = CheckRequiredFields(entry);
+        if (!refusal) {
+            refusal = CheckAgainstStoredTrips(shared->file, 1, entry);
+        }
+        if (refusal || shared->file.Add(entry) != 0) {
+            state.SkipWithError("not stored");
+            break;
+        }
+        state.PauseTiming();
+        shared->file.DeleteByStartKm(1, shared->lastEndKm + 5);
+        state.ResumeTiming();
+    }
+}
+
+// The floor: the same reads and writes with plain statements on a connection of its own, written as the
+// trip file writes (write-ahead log, synchronous FULL, the trip and its journal entry in one transaction
+// taken with BEGIN IMMEDIATE): the two seeks, the two rows with the chain value, and with `readYear` the
+// year read back. The trip and its entry go again outside the measuring, so that every iteration finds
+// the same file.
+void TakeOverFloor(benchmark::State& state, bool readYear) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(shared->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
-        state.SkipWithError("open");
-        return;
+        Fail("open");
     }
     sqlite3_busy_timeout(db, 1000);
-    sqlite3_exec(db, "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    auto prepare = [db](const std::string& sql) {
-        sqlite3_stmt* statement = nullptr;
-        sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-        return statement;
-    };
+    bench::Exec(db, "PRAGMA synchronous = FULL");
+    {
+        sqlite3_stmt* journalMode = bench::Prepare(db, "PRAGMA journal_mode");
+        const bool wal =
+            sqlite3_step(journalMode) == SQLITE_ROW &&
+            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(journalMode, 0)), "wal") == 0;
+        sqlite3_finalize(journalMode);
+        if (!wal) {
+            Fail("the trip file is not in WAL mode as the program keeps it");
+        }
+    }
+    auto prepare = [db](const std::string& sql) { return bench::Prepare(db, sql); };
     const std::string& t = shared->table;
     const std::string columns = "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM " + t;
     sqlite3_stmt* before =
         prepare(columns + " WHERE AUTONR = ?1 AND STARTKM <= ?2 ORDER BY AUTONR DESC, STARTKM DESC LIMIT 1");
     sqlite3_stmt* after =
         prepare(columns + " WHERE AUTONR = ?1 AND ENDKM >= ?2 ORDER BY AUTONR, ENDKM LIMIT 1");
-    sqlite3_stmt* insert = prepare(
-        "INSERT INTO " + t + " (AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2) VALUES (?, ?, ?, ?, ?, '')");
+    sqlite3_stmt* begin = prepare("BEGIN IMMEDIATE");
+    sqlite3_stmt* commit = prepare("COMMIT");
+    // Every column of the record, the reserved ones NULL as the trip file stores zero bytes.
+    sqlite3_stmt* insert =
+        prepare("INSERT INTO " + t +
+                " (INTERN, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, EXTRA) VALUES (NULL, "
+                "?, ?, ?, ?, ?, '', NULL)");
     sqlite3_stmt* year =
         prepare("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM " + t +
                 " WHERE AUTONR = ?1 AND DATUM >= ?2 AND DATUM <= ?3 ORDER BY AUTONR, DATUM, STARTKM");
     sqlite3_stmt* remove = prepare("DELETE FROM " + t + " WHERE AUTONR = ?1 AND STARTKM = ?2");
-    if (before == nullptr || after == nullptr || insert == nullptr || year == nullptr || remove == nullptr) {
-        state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return;
-    }
+    bench::PlainJournal journal(db);
     const std::int32_t start = shared->lastEndKm + 5;
     const std::uint32_t date = PackDate(31, 12, kSmallYear);
+    const std::string text1 = "Kundenbesuch K\xC3\xB6ln";
+    const std::string text2;
     std::int64_t sum = 0;
     for (auto _ : state) {
         sqlite3_bind_int(before, 1, 1);
@@ -434,37 +470,57 @@ void BM_TakeOver_SqliteFloor(benchmark::State& state) {
             sum += sqlite3_column_int(after, 2);
         }
         sqlite3_reset(after);
+        sqlite3_step(begin);
+        int rc = sqlite3_reset(begin);
         sqlite3_bind_int(insert, 1, 1);
         sqlite3_bind_int64(insert, 2, date);
         sqlite3_bind_int(insert, 3, start);
         sqlite3_bind_int(insert, 4, start + 20);
-        sqlite3_bind_text(insert, 5, "Kundenbesuch K\xC3\xB6ln", -1, SQLITE_STATIC);
-        const int rc = sqlite3_step(insert);
-        sqlite3_reset(insert);
-        if (rc != SQLITE_DONE) {
-            state.SkipWithError("insert");
-            break;
+        sqlite3_bind_text(insert, 5, text1.data(), static_cast<int>(text1.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK) {
+            sqlite3_step(insert);
+            rc = sqlite3_reset(insert);
         }
-        sqlite3_bind_int(year, 1, 1);
-        sqlite3_bind_int64(year, 2, PackDate(1, 1, kSmallYear));
-        sqlite3_bind_int64(year, 3, date);
-        while (sqlite3_step(year) == SQLITE_ROW) {
-            sum +=
-                sqlite3_column_int(year, 2) + sqlite3_column_bytes(year, 3) + sqlite3_column_bytes(year, 4);
+        if (rc == SQLITE_OK) {
+            rc = journal.Created(1, date, start, start + 20, text1, text2);
         }
-        sqlite3_reset(year);
+        if (rc == SQLITE_OK) {
+            sqlite3_step(commit);
+            rc = sqlite3_reset(commit);
+        }
+        if (rc != SQLITE_OK) {
+            Fail(std::string("store: ") + sqlite3_errmsg(db));
+        }
+        if (readYear) {
+            sqlite3_bind_int(year, 1, 1);
+            sqlite3_bind_int64(year, 2, PackDate(1, 1, kSmallYear));
+            sqlite3_bind_int64(year, 3, date);
+            while (sqlite3_step(year) == SQLITE_ROW) {
+                sum += sqlite3_column_int(year, 2) + sqlite3_column_bytes(year, 3) +
+                       sqlite3_column_bytes(year, 4);
+            }
+            sqlite3_reset(year);
+        }
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
         sqlite3_bind_int(remove, 1, 1);
         sqlite3_bind_int(remove, 2, start);
         sqlite3_step(remove);
         sqlite3_reset(remove);
+        journal.RemoveNewest();
         state.ResumeTiming();
     }
-    for (sqlite3_stmt* statement : {before, after, insert, year, remove}) {
+    for (sqlite3_stmt* statement : {before, after, begin, commit, insert, year, remove}) {
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
+}
+
+void BM_TakeOver_SqliteFloor(benchmark::State& state) {
+    TakeOverFloor(state, true);
+}
+void BM_StoreTrip_SqliteFloor(benchmark::State& state) {
+    TakeOverFloor(state, false);
 }
 
 BENCHMARK(BM_TakeOver)
@@ -477,6 +533,18 @@ BENCHMARK(BM_TakeOver_SqliteFloor)
     ->Iterations(20)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreTrip)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_StoreTrip_SqliteFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+const bool kTakeOver = bench::AddRatio("BM_TakeOver", "BM_TakeOver_SqliteFloor", 1.3);
+const bool kStoreTrip = bench::AddRatio("BM_StoreTrip", "BM_StoreTrip_SqliteFloor", 1.3);
 
 } // namespace
 

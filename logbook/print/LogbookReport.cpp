@@ -217,11 +217,26 @@ ProtocolTexts LogbookProtocolTexts(const ProtocolRow& row) {
 
 void LogbookReport::Produce(const TripList& list, int year, std::string_view vehicleName15,
                             const JournalPrint* journal, const QDateTime& printedAt) {
+    report_.Open();
+    PrintBands(list, year, vehicleName15, journal, printedAt);
+}
+
+bool LogbookReport::ProduceOnto(QPagedPaintDevice& device, const TripList& list, int year,
+                                std::string_view vehicleName15, const JournalPrint* journal,
+                                const QDateTime& printedAt) {
+    if (!report_.OpenOnDevice(device)) {
+        return false;
+    }
+    PrintBands(list, year, vehicleName15, journal, printedAt);
+    return report_.CloseDevice();
+}
+
+void LogbookReport::PrintBands(const TripList& list, int year, std::string_view vehicleName15,
+                               const JournalPrint* journal, const QDateTime& printedAt) {
     footer_ = journal != nullptr ? JournalFooter(*journal, printedAt) : QString();
     protocolPages_ = false;
     reportTitle_ = LogbookTitle(year, vehicleName15);
     shadeNextRow_ = false;
-    report_.Open();
     const std::size_t count = list.rows.size();
     for (std::size_t i = 0; i < count; ++i) {
         row_ = LogbookRowTexts(list.rows[i]);

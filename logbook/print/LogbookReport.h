@@ -59,10 +59,19 @@ public:
                  const JournalPrint* journal = nullptr,
                  const QDateTime& printedAt = QDateTime::currentDateTime());
 
+    // The same pages straight onto the device instead of into the page list, for output without a
+    // preview (a PDF file). False when the device failed.
+    bool ProduceOnto(QPagedPaintDevice& device, const TripList& list, int year,
+                     std::string_view vehicleName15, const JournalPrint* journal = nullptr,
+                     const QDateTime& printedAt = QDateTime::currentDateTime());
+
     Report& report() { return report_; }
     const QString& ReportTitle() const { return reportTitle_; }
 
 private:
+    void PrintBands(const TripList& list, int year, std::string_view vehicleName15,
+                    const JournalPrint* journal, const QDateTime& printedAt);
+
     QString reportTitle_;
     bool shadeNextRow_ = false;
     RowTexts row_;

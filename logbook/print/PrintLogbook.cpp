@@ -6,6 +6,7 @@
 #include "runtime/report/PrinterChoice.h"
 
 #include <QGuiApplication>
+#include <QPdfWriter>
 #include <QPrinter>
 
 namespace kw {
@@ -52,8 +53,10 @@ bool PrintLogbook(QWidget* parent, const TripList& list, int year, std::string_v
 std::string WriteLogbookPdf(const QString& path, const TripList& list, int year,
                             std::string_view vehicleName15, const JournalPrint* journal) {
     LogbookReport logbook;
-    logbook.Produce(list, year, vehicleName15, journal);
-    if (logbook.report().PrintAllToPdfFile(path, QStringLiteral("Mein Kilometer-Wart"))) {
+    // Without a preview the pages need no page images: they go straight into the file.
+    if (WritePdfFile(path, QStringLiteral("Mein Kilometer-Wart"), [&](QPdfWriter& writer) {
+            return logbook.ProduceOnto(writer, list, year, vehicleName15, journal);
+        })) {
         return {};
     }
     return "Die Datei \"" + VisibleControls(path.toStdString()) + "\" kann nicht geschrieben werden.";

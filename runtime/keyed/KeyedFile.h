@@ -134,6 +134,7 @@ private:
     int Write(sqlite3_stmt* statement);
     int BeforeWrite();
     int Exec(const char* sql);
+    int ExecKept(Statement& slot, const char* sql);
 
     ResolvedLayout layout_;
     sqlite3* db_ = nullptr;
@@ -149,7 +150,8 @@ private:
     std::vector<std::array<Statement, kStepCount>> stepStatements_;
     std::vector<Statement> getStatements_;
     Statement insert_, update_, delete_;
-    std::string scratch_; // UTF-8 of a text field while binding
+    Statement begin_, commit_; // every single change is a batch of its own: kept prepared as well
+    std::string scratch_;      // UTF-8 of a text field while binding
 
     // The cursor: the key, the point in key order reads go on from (key values of anchor_ and
     // anchorOrder_), which comparisons the next read in each direction uses, and the open query.

@@ -322,6 +322,8 @@ void KeyedFile::Close() {
     insert_.reset();
     update_.reset();
     delete_.reset();
+    begin_.reset();
+    commit_.reset();
     if (db_ != nullptr) {
         if (!sqlite3_get_autocommit(db_)) {
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -345,6 +347,16 @@ int KeyedFile::Exec(const char* sql) {
     return MapSqliteResult(rc, rc == SQLITE_OK ? 0 : sqlite3_system_errno(db_));
 }
 
+int KeyedFile::ExecKept(Statement& slot, const char* sql) {
+    sqlite3_stmt* statement = slot ? slot.get() : Prepare(slot, sql);
+    if (statement == nullptr) {
+        return error_;
+    }
+    sqlite3_step(statement);
+    const int rc = sqlite3_reset(statement);
+    return MapSqliteResult(rc, rc == SQLITE_OK ? 0 : sqlite3_system_errno(db_));
+}
+
 int KeyedFile::Begin() {
     if (db_ == nullptr) {
         return Set(kFileNotOpen);
@@ -360,7 +372,7 @@ int KeyedFile::Begin() {
         return Set(verdict);
     }
     // IMMEDIATE takes the write lock now, so a file held by someone else is reported here.
-    const int error = Exec("BEGIN IMMEDIATE");
+    const int error = ExecKept(begin_, "BEGIN IMMEDIATE");
     inBatch_ = error == kOk;
     batchError_ = kOk;
     return Set(error);
@@ -379,7 +391,7 @@ int KeyedFile::Commit() {
         // SQLite already rolled the batch back after a failed write (disk full, I/O error).
         return Set(batchError_ != kOk ? batchError_ : kFileSystemError);
     }
-    const int error = Exec("COMMIT");
+    const int error = ExecKept(commit_, "COMMIT");
     if (error != kOk && !sqlite3_get_autocommit(db_)) {
         Exec("ROLLBACK");
     }

@@ -1,6 +1,7 @@
 #include "runtime/report/Report.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -27,11 +28,8 @@ bool IsBlankText(const QString& text) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
-// The longest beginning of the text that fits entirely into the width.
+// The longest beginning of a text too wide for the width that fits entirely into it.
 QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double width) {
-    if (metrics.horizontalAdvance(text) <= width) {
-        return text;
-    }
     qsizetype low = 0;
     qsizetype high = text.size();
     while (low < high) {
@@ -47,6 +45,9 @@ QString CutToWidth(const QString& text, const QFontMetricsF& metrics, double wid
     }
     return text.left(low);
 }
+
+// Texts measured per control and kept: a logbook repeats its routes and numbers from row to row.
+constexpr qsizetype kKeptWidths = 4096;
 
 } // namespace
 
@@ -64,10 +65,32 @@ QSizeF PageSizeUnits(QPageSize::PageSizeId paper) {
 }
 
 struct Report::PreparedControl {
+    PreparedControl(const ReportControl& from, const QFont& shared)
+        : control(from), font(&shared), metrics(shared) {
+        if (!control.widthSample.isEmpty()) {
+            sampleWidth = metrics.horizontalAdvance(control.widthSample);
+        }
+        lineHeight = LogicalToUnits(metrics.height());
+    }
+
+    // In logical pixels.
+    double Width(const QString& text) const {
+        if (const auto kept = widths.constFind(text); kept != widths.cend()) {
+            return *kept;
+        }
+        const double width = metrics.horizontalAdvance(text);
+        if (widths.size() < kKeptWidths) {
+            widths.insert(text, width);
+        }
+        return width;
+    }
+
     ReportControl control;
-    QFont font;
+    const QFont* font; // the report's, shared by the controls of the same font
+    QFontMetricsF metrics;
     double sampleWidth = 0; // logical pixels
     double lineHeight = 0;  // report units
+    mutable QHash<QString, double> widths;
 };
 
 struct Report::PreparedBand {
@@ -76,17 +99,11 @@ struct Report::PreparedBand {
 };
 
 Report::Report(ReportLayout layout) : layout_(std::move(layout)) {
-    auto prepare = [](const ReportBand& band) {
+    auto prepare = [this](const ReportBand& band) {
         auto prepared = std::make_unique<PreparedBand>();
         prepared->number = band.number;
         for (const ReportControl& control : band.controls) {
-            PreparedControl item{control, MakeFont(control.font), 0, 0};
-            const QFontMetricsF metrics(item.font);
-            if (!control.widthSample.isEmpty()) {
-                item.sampleWidth = metrics.horizontalAdvance(control.widthSample);
-            }
-            item.lineHeight = LogicalToUnits(metrics.height());
-            prepared->controls.push_back(std::move(item));
+            prepared->controls.emplace_back(control, SharedFont(control.font));
         }
         return prepared;
     };
@@ -96,30 +113,70 @@ Report::Report(ReportLayout layout) : layout_(std::move(layout)) {
     }
 }
 
-Report::~Report() {
-    if (painter_.isActive()) {
-        painter_.end();
+const QFont& Report::SharedFont(const ReportFont& wanted) {
+    for (const auto& [font, made] : fonts_) {
+        if (font.family == wanted.family && font.points == wanted.points && font.bold == wanted.bold) {
+            return made;
+        }
     }
+    return fonts_.emplace_back(wanted, MakeFont(wanted)).second;
+}
+
+Report::~Report() {
+    EndPainting();
 }
 
 QSizeF Report::PageSizeUnits() const {
     return kw::PageSizeUnits(layout_.paper);
 }
 
-void Report::Open() {
+void Report::EndPainting() {
     if (painter_.isActive()) {
         painter_.end();
     }
+    device_ = nullptr;
+    painterFont_ = nullptr;
+}
+
+void Report::Open() {
+    EndPainting();
     pages_.clear();
     pageOpen_ = false;
     page_ = 0;
     y_ = layout_.body.top();
 }
 
-void Report::Close() {
-    if (painter_.isActive()) {
-        painter_.end();
+bool Report::OpenOnDevice(QPagedPaintDevice& device) {
+    Open();
+    PrepareDevice(device);
+    if (!painter_.begin(&device)) {
+        return false;
     }
+    device_ = &device;
+    deviceFailed_ = false;
+    // Bands are placed in logical pixels; the device gets them at its own resolution, as a played page
+    // image would.
+    painter_.scale(device.logicalDpiX() / kLogicalDpi, device.logicalDpiY() / kLogicalDpi);
+    return true;
+}
+
+bool Report::CloseDevice() {
+    QPagedPaintDevice* device = device_;
+    if (device == nullptr) {
+        return false;
+    }
+    pageOpen_ = false;
+    device_ = nullptr;
+    painterFont_ = nullptr;
+    const bool ended = painter_.end();
+    auto* printer = dynamic_cast<QPrinter*>(device);
+    return ended && !deviceFailed_ &&
+           (printer == nullptr ||
+            (printer->printerState() != QPrinter::Error && printer->printerState() != QPrinter::Aborted));
+}
+
+void Report::Close() {
+    EndPainting();
     pageOpen_ = false;
     pages_.clear();
 }
@@ -156,15 +213,13 @@ void Report::SetControlHeight(int control, double units) {
     }
 }
 
-std::vector<QString> Report::Texts(const PreparedBand& band) const {
-    std::vector<QString> texts(band.controls.size());
+void Report::FillTexts(const PreparedBand& band, std::vector<QString>& texts) const {
+    texts.resize(band.controls.size());
     for (std::size_t i = 0; i < band.controls.size(); ++i) {
         const ReportControl& control = band.controls[i].control;
-        if (control.kind == ControlKind::Text && control.text) {
-            texts[i] = control.text(std::max(page_, 1));
-        }
+        texts[i] =
+            control.kind == ControlKind::Text && control.text ? control.text(std::max(page_, 1)) : QString();
     }
-    return texts;
 }
 
 double Report::BandHeight(const PreparedBand& band, const std::vector<QString>& texts) const {
@@ -194,22 +249,34 @@ double Report::BandHeight(const PreparedBand& band, const std::vector<QString>& 
 
 void Report::StartPage() {
     ++page_;
-    current_ = QPicture();
-    const QSizeF size = PageSizeUnits();
-    current_.setBoundingRect(
-        QRect(0, 0, qCeil(UnitsToLogical(size.width())), qCeil(UnitsToLogical(size.height()))));
-    painter_.begin(&current_);
+    if (device_ != nullptr) {
+        if (page_ > 1 && !device_->newPage()) {
+            deviceFailed_ = true;
+        }
+    } else {
+        current_ = QPicture();
+        const QSizeF size = PageSizeUnits();
+        current_.setBoundingRect(
+            QRect(0, 0, qCeil(UnitsToLogical(size.width())), qCeil(UnitsToLogical(size.height()))));
+        painter_.begin(&current_);
+        painterFont_ = nullptr;
+    }
     pageOpen_ = true;
     const PreparedBand& header = *bands_.front();
-    Draw(header, Texts(header), 0, 0);
+    std::vector<QString> texts;
+    FillTexts(header, texts);
+    Draw(header, texts, 0, 0);
     y_ = layout_.body.top();
 }
 
 void Report::FinishPage() {
+    pageOpen_ = false;
+    if (device_ != nullptr) {
+        return; // the next page begins with newPage
+    }
     painter_.end();
     pages_.push_back(current_);
     current_ = QPicture();
-    pageOpen_ = false;
 }
 
 void Report::PrintBand(int number) {
@@ -220,16 +287,16 @@ void Report::PrintBand(int number) {
     if (!pageOpen_) {
         StartPage();
     }
-    std::vector<QString> texts = Texts(*band);
-    const double height = BandHeight(*band, texts);
+    FillTexts(*band, texts_);
+    const double height = BandHeight(*band, texts_);
     // A band that is taller than the whole body goes onto a fresh page rather than starting page after page.
     const bool pageEmpty = y_ <= layout_.body.top();
     if (!pageEmpty && y_ + height > layout_.body.bottom()) {
         FinishPage();
         StartPage();
-        texts = Texts(*band);
+        FillTexts(*band, texts_);
     }
-    Draw(*band, texts, layout_.body.left(), y_);
+    Draw(*band, texts_, layout_.body.left(), y_);
     y_ += height;
 }
 
@@ -250,28 +317,11 @@ void Report::Draw(const PreparedBand& band, const std::vector<QString>& texts, d
         const double width = UnitsToLogical(control.width);
         const double height = UnitsToLogical(control.height);
         switch (control.kind) {
-        case ControlKind::Text: {
-            if (IsBlankText(texts[i])) {
-                break;
+        case ControlKind::Text:
+            if (!IsBlankText(texts[i])) {
+                DrawText(item, texts[i], x, y, width, height);
             }
-            const QFontMetricsF metrics(item.font);
-            double fieldWidth = width > 0 ? width : item.sampleWidth;
-            QString text = texts[i];
-            if (control.cutAtWidth && fieldWidth > 0) {
-                text = CutToWidth(text, metrics, fieldWidth);
-            }
-            if (fieldWidth <= 0) {
-                fieldWidth = metrics.horizontalAdvance(text);
-            }
-            const double fieldHeight = height > 0 ? height : metrics.height();
-            p.setFont(item.font);
-            p.setPen(Qt::black);
-            const auto flags =
-                static_cast<int>(Qt::AlignTop | (control.alignRight ? Qt::AlignRight : Qt::AlignLeft) |
-                                 Qt::TextSingleLine | Qt::TextDontClip);
-            p.drawText(QRectF(x, y, fieldWidth, fieldHeight), flags, text);
             break;
-        }
         case ControlKind::Line:
             p.setPen(QPen(Qt::black, 0));
             p.drawLine(QPointF(x, y), QPointF(x + width, y));
@@ -293,6 +343,29 @@ void Report::Draw(const PreparedBand& band, const std::vector<QString>& texts, d
             break;
         }
     }
+}
+
+void Report::DrawText(const PreparedControl& item, const QString& text, double x, double y, double width,
+                      double height) {
+    const ReportControl& control = item.control;
+    double fieldWidth = width > 0 ? width : item.sampleWidth;
+    QString shown = text;
+    if (control.cutAtWidth && fieldWidth > 0 && item.Width(text) > fieldWidth) {
+        shown = CutToWidth(text, item.metrics, fieldWidth);
+    }
+    if (fieldWidth <= 0) {
+        fieldWidth = item.Width(shown);
+    }
+    const double fieldHeight = height > 0 ? height : item.metrics.height();
+    // Each font set is recorded into a page image whole, so it is set only when it changes.
+    if (painterFont_ != item.font) {
+        painter_.setFont(*item.font);
+        painterFont_ = item.font;
+    }
+    painter_.setPen(Qt::black);
+    const auto flags = static_cast<int>(Qt::AlignTop | (control.alignRight ? Qt::AlignRight : Qt::AlignLeft) |
+                                        Qt::TextSingleLine | Qt::TextDontClip);
+    painter_.drawText(QRectF(x, y, fieldWidth, fieldHeight), flags, shown);
 }
 
 PrintResult Report::PrintAll() {
@@ -320,6 +393,15 @@ bool Report::PrintAll(QPagedPaintDevice& device) {
 }
 
 bool Report::PrintAllToPdfFile(const QString& path, const QString& creator) {
+    if (!WritePdfFile(path, creator, [this](QPdfWriter& writer) { return PlayAll(writer); })) {
+        return false;
+    }
+    pages_.clear();
+    return true;
+}
+
+bool WritePdfFile(const QString& path, const QString& creator,
+                  const std::function<bool(QPdfWriter&)>& paint) {
     // Written under a temporary name beside the target, which it replaces only once every write has
     // succeeded; an uncommitted QSaveFile takes its temporary file with it.
     QSaveFile file(path);
@@ -332,19 +414,14 @@ bool Report::PrintAllToPdfFile(const QString& path, const QString& creator) {
         if (!creator.isEmpty()) {
             writer.setCreator(creator);
         }
-        painted = PlayAll(writer);
+        painted = paint(writer);
     }
     // Qt 6.4's commit() forgets a write that fails in its own final flush: flush and ask first.
-    if (!painted || !file.flush() || file.error() != QFileDevice::NoError || !file.commit()) {
-        return false;
-    }
-    pages_.clear();
-    return true;
+    return painted && file.flush() && file.error() == QFileDevice::NoError && file.commit();
 }
 
-bool Report::PlayAll(QPagedPaintDevice& device) {
-    auto* printer = dynamic_cast<QPrinter*>(&device);
-    if (printer != nullptr) {
+void Report::PrepareDevice(QPagedPaintDevice& device) const {
+    if (auto* printer = dynamic_cast<QPrinter*>(&device)) {
         printer->setDocName(layout_.jobName);
         // Positions are measured from the corner of the sheet, not from the printable area.
         printer->setFullPage(true);
@@ -354,6 +431,11 @@ bool Report::PlayAll(QPagedPaintDevice& device) {
     }
     device.setPageSize(QPageSize(layout_.paper));
     device.setPageOrientation(QPageLayout::Portrait);
+}
+
+bool Report::PlayAll(QPagedPaintDevice& device) {
+    auto* printer = dynamic_cast<QPrinter*>(&device);
+    PrepareDevice(device);
 
     QPainter painter;
     if (!painter.begin(&device)) {

@@ -8,8 +8,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace kw {
@@ -17,7 +19,8 @@ namespace kw {
 enum class PrintResult { Printed, Cancelled, Failed };
 
 // A band report: prints bands one below the other into the page body, starts a new page with the page
-// header when a band no longer fits, and keeps every finished page as a page image in its page list.
+// header when a band no longer fits, and keeps every finished page as a page image in its page list (or
+// draws it straight onto a device, see OpenOnDevice).
 class Report {
 public:
     explicit Report(ReportLayout layout);
@@ -27,6 +30,12 @@ public:
 
     // Empties the page list and starts the production of new pages.
     void Open();
+    // Starts the production straight onto the pages of `device` instead of into the page list, for
+    // output that needs no preview: each page is then drawn once rather than recorded and played.
+    // False when the device cannot be painted on.
+    bool OpenOnDevice(QPagedPaintDevice& device);
+    // Ends the production onto the device: false when any of its pages failed.
+    bool CloseDevice();
     // Prints the band of that number below the previous one. A band's height is the lowest bottom
     // edge among its controls that print something; a blank text prints nothing.
     void PrintBand(int number);
@@ -65,24 +74,41 @@ private:
 
     PreparedBand* FindBand(int number);
     ReportControl* FindControl(int number);
+    void PrepareDevice(QPagedPaintDevice& device) const;
     bool PlayAll(QPagedPaintDevice& device);
+    void EndPainting();
     void StartPage();
     void FinishPage();
     double BandHeight(const PreparedBand& band, const std::vector<QString>& texts) const;
-    std::vector<QString> Texts(const PreparedBand& band) const;
+    void FillTexts(const PreparedBand& band, std::vector<QString>& texts) const;
     void Draw(const PreparedBand& band, const std::vector<QString>& texts, double left, double top);
+    void DrawText(const PreparedControl& item, const QString& text, double x, double y, double width,
+                  double height);
+
+    const QFont& SharedFont(const ReportFont& wanted);
 
     ReportLayout layout_;
+    // One font object per distinct font of the layout, so that a font is set on the painter only when
+    // the next text really has another one.
+    std::deque<std::pair<ReportFont, QFont>> fonts_;
     std::vector<std::unique_ptr<PreparedBand>> bands_; // [0] is the page header
     std::deque<QPicture> pages_;
     QPicture current_;
     QPainter painter_;
+    QPagedPaintDevice* device_ = nullptr; // while producing onto a device instead of the page list
+    bool deviceFailed_ = false;
+    const QFont* painterFont_ = nullptr; // the font last set on the painter
+    std::vector<QString> texts_;         // of the band being printed
     bool pageOpen_ = false;
     int page_ = 0;
     double y_ = 0;
     QPrinter* printer_ = nullptr;
     std::function<bool(QPrinter&)> beforePrint_;
 };
+
+// Writes a PDF file through `paint`: the file appears complete under its name, or an existing file of
+// that name stays as it was (a full disk, a folder that may not be written). False then.
+bool WritePdfFile(const QString& path, const QString& creator, const std::function<bool(QPdfWriter&)>& paint);
 
 // Plays a page image so that the page fills `target`, given in the painter's coordinates.
 void PlayPage(QPainter& painter, const QPicture& page, QSizeF pageUnits, const QRectF& target);

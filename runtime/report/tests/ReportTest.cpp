@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace kw {
@@ -314,6 +316,17 @@ TEST(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndThePages) {
         ASSERT_TRUE(full.Active());
         EXPECT_FALSE(report.PrintAll(printer));
         EXPECT_FALSE(report.PrintAllToPdfFile(path));
+        Report direct(TestLayout(&second));
+        EXPECT_FALSE(WritePdfFile(path, {}, [&](QPdfWriter& writer) {
+            if (!direct.OpenOnDevice(writer)) {
+                return false;
+            }
+            for (int i = 0; i < 100; ++i) {
+                direct.PrintBand(1);
+            }
+            direct.EndPage();
+            return direct.CloseDevice();
+        }));
     }
     EXPECT_EQ(FileContent(path), QByteArray("%PDF-alt"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
@@ -324,6 +337,102 @@ TEST(ReportTest, APdfThatCannotBeWrittenWholeLeavesTheOldFileAndThePages) {
     const QByteArray pdf = FileContent(path);
     EXPECT_GT(pdf.size(), kRoom) << "the limit cut the PDF short";
     EXPECT_EQ(CountPdfPages(pdf), 3);
+}
+
+// Every kind of control: a title as wide as its text, a right-aligned number in the width of a sample,
+// a text cut at its width, shapes and a fill that changes from band to band.
+ReportLayout EveryControlLayout(const QString* text) {
+    ReportLayout layout;
+    ReportControl title = Text(30, 5, 0, Literal(QStringLiteral("Überschrift")));
+    title.font = ReportFont{QStringLiteral("Arial"), 10, true};
+    ReportControl page = Text(150, 5, 0, PageNumber());
+    page.widthSample = QStringLiteral("0000");
+    page.alignRight = true;
+    ReportControl frame = Fill(0, 25, 4, 166, 6, Qt::white);
+    frame.kind = ControlKind::RoundedFrame;
+    ReportControl line = Fill(0, 25, 12, 166, 0, Qt::black);
+    line.kind = ControlKind::Line;
+    ReportControl cut = Text(10, 0, 3, [text](int) { return *text; });
+    cut.width = 30;
+    cut.cutAtWidth = true;
+    ReportControl number = Text(60, 0, 3, [text](int) { return QString::number(text->size()); });
+    number.widthSample = QStringLiteral("000000");
+    number.alignRight = true;
+    layout.header.controls = {title, page, frame, line};
+    layout.bands = {{1, {Fill(1, 0, 0, 166, 3, Qt::lightGray), cut, number}}};
+    return layout;
+}
+
+// Half a device pixel: a page image keeps a text's place only to whole pixels of the font's ascent.
+constexpr double kHalfPixel = 0.5;
+
+template <typename Point> void ExpectNear(const Point& a, const Point& b) {
+    EXPECT_NEAR(a.x(), b.x(), kHalfPixel);
+    EXPECT_NEAR(a.y(), b.y(), kHalfPixel);
+}
+
+// Without a preview the report goes straight onto the device's pages; what lands there is exactly what
+// its page images play.
+TEST(ReportTest, ProducedOntoADeviceDrawsWhatThePageImagesPlay) {
+    QString text;
+    Report report(EveryControlLayout(&text));
+    const auto printBands = [&] {
+        for (int i = 0; i < 170; ++i) {
+            text = i % 3 == 0 ? QStringLiteral("ein Text, der viel zu lang für sein Feld ist")
+                              : QStringLiteral("kurz");
+            report.SetControlFill(1, i % 2 == 0 ? Qt::lightGray : Qt::white);
+            report.PrintBand(1);
+        }
+        report.EndPage();
+    };
+    report.Open();
+    printBands();
+    // At a resolution other than the page images' own.
+    RecordingPrinter played;
+    played.setResolution(600);
+    ASSERT_TRUE(report.PrintAll(played));
+
+    RecordingPrinter direct;
+    direct.setResolution(600);
+    ASSERT_EQ(direct.resolution(), 600);
+    ASSERT_TRUE(report.OpenOnDevice(direct));
+    printBands();
+    ASSERT_TRUE(report.CloseDevice());
+    EXPECT_TRUE(report.Pages().empty());
+
+    ASSERT_EQ(direct.engine.pages.size(), 3u);
+    ASSERT_EQ(direct.engine.pages.size(), played.engine.pages.size());
+    for (std::size_t p = 0; p < played.engine.pages.size(); ++p) {
+        const RecordedPage& want = played.engine.pages[p];
+        const RecordedPage& got = direct.engine.pages[p];
+        ASSERT_EQ(got.texts.size(), want.texts.size());
+        for (std::size_t i = 0; i < want.texts.size(); ++i) {
+            EXPECT_EQ(got.texts[i].text, want.texts[i].text);
+            EXPECT_EQ(got.texts[i].font.pixelSize(), want.texts[i].font.pixelSize());
+            EXPECT_EQ(got.texts[i].font.bold(), want.texts[i].font.bold());
+            ExpectNear(got.texts[i].baseline, want.texts[i].baseline);
+            EXPECT_NEAR(got.texts[i].width, want.texts[i].width, kHalfPixel);
+        }
+        ASSERT_EQ(got.rects.size(), want.rects.size());
+        for (std::size_t i = 0; i < want.rects.size(); ++i) {
+            EXPECT_EQ(got.rects[i].fill, want.rects[i].fill);
+            ExpectNear(got.rects[i].rect.topLeft(), want.rects[i].rect.topLeft());
+            ExpectNear(got.rects[i].rect.bottomRight(), want.rects[i].rect.bottomRight());
+        }
+        ASSERT_EQ(got.lines.size(), want.lines.size());
+        for (std::size_t i = 0; i < want.lines.size(); ++i) {
+            ExpectNear(got.lines[i].p1(), want.lines[i].p1());
+            ExpectNear(got.lines[i].p2(), want.lines[i].p2());
+        }
+        ASSERT_EQ(got.outlines.size(), want.outlines.size());
+    }
+    // The cut text is there, cut.
+    const RecordedPage& first = direct.engine.pages.front();
+    const auto cut = std::find_if(first.texts.begin(), first.texts.end(), [](const auto& t) {
+        return t.text.startsWith(QStringLiteral("ein Text"));
+    });
+    ASSERT_NE(cut, first.texts.end());
+    EXPECT_LT(cut->text.size(), QStringLiteral("ein Text, der viel zu lang für sein Feld ist").size());
 }
 
 TEST(ReportTest, PrintAllAsksBeforeTheJobAndACancelPrintsNothing) {
