@@ -113,6 +113,10 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
     }
     if (error != kOk) {
         Close();
+    } else {
+        // Numbers every opening in the process, so that the version of the content tells two apart.
+        static std::atomic<std::uint64_t> openings{0};
+        opening_ = ++openings;
     }
     return Set(error);
 }
@@ -266,6 +270,9 @@ int KeyedFile::Create(const std::string& path, const Layout& layout) {
 
 void KeyedFile::Close() {
     active_ = nullptr;
+    openRun_ = nullptr;
+    runStatements_.clear();
+    dataVersion_.reset();
     for (auto& steps : stepStatements_) {
         for (Statement& statement : steps) {
             statement.reset();
