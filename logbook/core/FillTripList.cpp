@@ -80,8 +80,8 @@ void TripListBuilder::Finish() {
 
 int FillTripList(TripStore& file, std::int16_t vehicle, int year, TripList& list) {
     TripListBuilder builder(list);
-    const int error =
-        file.ForEachTripOfYear(vehicle, year, [&builder](const TripRecord& trip) { builder.Add(trip); });
+    const int error = file.ForEachTripOfYear(
+        vehicle, year, [&builder](const TripRecord& trip) { builder.Add(trip); }, TripFields::Listed);
     builder.Finish();
     return error;
 }
