@@ -77,8 +77,8 @@ void ReadField(sqlite3_stmt* statement, int column, const FieldDef& def, unsigne
         sqlite3_value* value = sqlite3_column_value(statement, column);
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
-        Utf8ToCp1252Field({text != nullptr ? text : "", text != nullptr ? length : 0}, reinterpret_cast<char*>(at),
-                          def.size);
+        Utf8ToCp1252Field({text != nullptr ? text : "", text != nullptr ? length : 0},
+                          reinterpret_cast<char*>(at), def.size);
     } else if (def.kind == FieldKind::Bytes) {
         // NULL, the reserved fields' usual value, has no bytes: one call settles it.
         sqlite3_value* value = sqlite3_column_value(statement, column);

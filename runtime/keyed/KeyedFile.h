@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/keyed/ContentVersion.h"
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/keyed/Layout.h"
 #include "runtime/keyed/Rows.h"
@@ -36,14 +37,6 @@ struct Run {
     bool backward = false;
 };
 
-// Changes whenever the file's content may have changed: by this connection, by another once it has
-// committed, or by opening the file anew.
-struct ContentVersion {
-    std::uint64_t opening = 0;
-    std::int64_t others = 0;
-    std::int64_t ours = 0;
-    bool operator==(const ContentVersion&) const = default;
-};
 // DenyWrite keeps every other writer out (they get 5) while readers still read; DenyNone locks nothing.
 enum class Sharing { DenyWrite, DenyNone };
 

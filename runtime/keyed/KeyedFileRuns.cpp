@@ -29,8 +29,8 @@ int KeyedFile::StartRun(const Run& run, const void* from, const void* to) {
                 made.fields.push_back(field);
             }
         }
-        if (Prepare(made.statement,
-                    layout_.RunSql(run.key, run.equalFields, made.fields, run.backward)) == nullptr) {
+        if (Prepare(made.statement, layout_.RunSql(run.key, run.equalFields, made.fields, run.backward)) ==
+            nullptr) {
             return error_;
         }
         found = &runStatements_.emplace_back(std::move(made));
@@ -78,7 +78,8 @@ int KeyedFile::Version(ContentVersion& version) {
         return Set(kFileNotOpen);
     }
     // Another connection's commit shows in data_version; this connection's own changes do not.
-    sqlite3_stmt* statement = dataVersion_ ? dataVersion_.get() : Prepare(dataVersion_, "PRAGMA data_version");
+    sqlite3_stmt* statement =
+        dataVersion_ ? dataVersion_.get() : Prepare(dataVersion_, "PRAGMA data_version");
     if (statement == nullptr) {
         return error_;
     }

@@ -6,8 +6,9 @@ namespace kw::keyed::test {
 namespace {
 
 // Stored in this order (C is the record's id); in KEYAB order: 1, 2, 3, 6, 4, 5.
-const Item kStored[] = {MakeItem(1, 10, 1, "eins"), MakeItem(1, 20, 2, "zwei"), MakeItem(1, 20, 3, "drei"),
-                        MakeItem(1, 30, 4, "vier"), MakeItem(2, 5, 5, "f\xFCnf"),  MakeItem(1, 20, 6, "sechs")};
+const Item kStored[] = {MakeItem(1, 10, 1, "eins"),   MakeItem(1, 20, 2, "zwei"),
+                        MakeItem(1, 20, 3, "drei"),   MakeItem(1, 30, 4, "vier"),
+                        MakeItem(2, 5, 5, "f\xFCnf"), MakeItem(1, 20, 6, "sechs")};
 
 constexpr FieldSet Bit(std::size_t field) {
     return FieldSet{1} << field;
@@ -30,11 +31,23 @@ void PrintTo(const RunCase& c, std::ostream* os) {
 std::vector<RunCase> RunCases() {
     const FieldSet idOnly = Bit(kC);
     return {
-        {"ARangeOfTheSecondField", {KEYAB, 1, idOnly, false}, MakeItem(1, 15, 0), MakeItem(1, 25, 0), {2, 3, 6}},
-        {"BothEndsIncluded", {KEYAB, 1, idOnly, false}, MakeItem(1, 10, 0), MakeItem(1, 30, 0), {1, 2, 3, 6, 4}},
+        {"ARangeOfTheSecondField",
+         {KEYAB, 1, idOnly, false},
+         MakeItem(1, 15, 0),
+         MakeItem(1, 25, 0),
+         {2, 3, 6}},
+        {"BothEndsIncluded",
+         {KEYAB, 1, idOnly, false},
+         MakeItem(1, 10, 0),
+         MakeItem(1, 30, 0),
+         {1, 2, 3, 6, 4}},
         {"Backward", {KEYAB, 1, idOnly, true}, MakeItem(1, 0, 0), MakeItem(1, 99, 0), {4, 6, 3, 2, 1}},
         {"OnlyTheEqualFirstField", {KEYAB, 1, idOnly, false}, MakeItem(2, 0, 0), MakeItem(2, 99, 0), {5}},
-        {"ARangeOfTheFirstField", {KEYAB, 0, idOnly, true}, MakeItem(1, 0, 0), MakeItem(2, 0, 0), {5, 4, 6, 3, 2, 1}},
+        {"ARangeOfTheFirstField",
+         {KEYAB, 0, idOnly, true},
+         MakeItem(1, 0, 0),
+         MakeItem(2, 0, 0),
+         {5, 4, 6, 3, 2, 1}},
         {"EmptyRange", {KEYAB, 1, idOnly, false}, MakeItem(1, 21, 0), MakeItem(1, 29, 0), {}},
         {"AnotherKey", {KEYC, 0, idOnly, true}, MakeItem(0, 0, 2), MakeItem(0, 0, 5), {5, 4, 3, 2}},
     };
@@ -115,7 +128,8 @@ TEST_F(KeyedFolder, RunsUseTheKeyIndexWithoutSorting) {
         const std::string index = "INDEX " + resolved.layout.keys[key].name + " (";
         for (std::size_t equal = 0; equal < resolved.keyFields[key].size(); ++equal) {
             for (const bool backward : {false, true}) {
-                const std::string sql = "EXPLAIN QUERY PLAN " + resolved.RunSql(key, equal, {kA, kName}, backward);
+                const std::string sql =
+                    "EXPLAIN QUERY PLAN " + resolved.RunSql(key, equal, {kA, kName}, backward);
                 sqlite3_stmt* statement = nullptr;
                 ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
                 std::string plan;
