@@ -94,4 +94,12 @@ void ReadField(sqlite3_stmt* statement, int column, const FieldDef& def, unsigne
     }
 }
 
+void ReadFields(sqlite3_stmt* statement, const std::vector<std::size_t>& fields,
+                const std::vector<FieldDef>& defs, unsigned char* record) {
+    int column = 0;
+    for (const std::size_t field : fields) {
+        ReadField(statement, column++, defs[field], record);
+    }
+}
+
 } // namespace kw::keyed

@@ -2,7 +2,9 @@
 
 #include "runtime/keyed/Layout.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -18,5 +20,9 @@ void StoreNumber(unsigned char* at, FieldKind kind, std::int64_t value);
 // The value of the statement's column into the field of the record buffer, converted as the field's
 // kind says.
 void ReadField(sqlite3_stmt* statement, int column, const FieldDef& def, unsigned char* record);
+
+// The statement's columns, 0 upwards, into the fields named (indices into `defs`), in that order.
+void ReadFields(sqlite3_stmt* statement, const std::vector<std::size_t>& fields,
+                const std::vector<FieldDef>& defs, unsigned char* record);
 
 } // namespace kw::keyed

@@ -58,11 +58,7 @@ int KeyedFile::NextInRun(void* record) {
         EndRun();
         return Set(rc == SQLITE_DONE ? kRecordNotAvailable : MapSqliteResult(rc));
     }
-    auto* bytes = static_cast<unsigned char*>(record);
-    int column = 0;
-    for (const std::size_t field : openRun_->fields) {
-        ReadField(statement, column++, layout_.layout.fields[field], bytes);
-    }
+    ReadFields(statement, openRun_->fields, layout_.layout.fields, static_cast<unsigned char*>(record));
     return Set(kOk);
 }
 
