@@ -2,9 +2,10 @@
 // frequency, its highest end km), the start-km hint for a date, and asking again while the file is
 // unchanged, each beside plain SQLite doing the same reads on the same file and indexes.
 //
-// Two files, so that the cost shows whether it grows with the years: 4 vehicles, each 5 or 40 years
-// (up to 2024) of 1000 trips, the first texts drawn from 200 recurring routes and the second texts
-// from 50 purposes (every third trip has none). The argument of each benchmark is the years.
+// Three files, so that the cost shows whether it grows with the years: 4 vehicles, each 5, 20 (the
+// file this benchmark always had) or 40 years (up to 2024) of 1000 trips, the first texts drawn from 200
+// recurring routes and the second texts from 50 purposes (every third trip has none). The argument of each
+// benchmark is the years.
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
@@ -31,6 +32,7 @@ using bench::Fail;
 constexpr int kVehicles = 4;
 constexpr int kLastYear = 2024;
 constexpr int kFewYears = 5;
+constexpr int kUsualYears = 20;
 constexpr int kManyYears = 40;
 constexpr int kTripsPerYear = 1000;
 constexpr int kRoutes = 200;
@@ -93,7 +95,7 @@ void BuildFile(File& built, int years) {
 void Setup() {
     shared = new Shared;
     ::setenv("KILOMETERWART_HIVE", shared->folder.File("hive").c_str(), 1);
-    for (const int years : {kFewYears, kManyYears}) {
+    for (const int years : {kFewYears, kUsualYears, kManyYears}) {
         auto made = std::make_unique<File>();
         made->path = shared->folder.File("Kilometerwart" + std::to_string(years) + ".dat");
         BuildFile(*made, years);
@@ -209,13 +211,20 @@ void BM_CollectTripSuggestions_SqliteFloor(benchmark::State& state) {
     state.counters["texts2"] = static_cast<double>(texts2.size());
 }
 
-BENCHMARK(BM_CollectTripSuggestions)->Arg(kFewYears)->Arg(kManyYears)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CollectTripSuggestions)
+    ->Arg(kFewYears)
+    ->Arg(kUsualYears)
+    ->Arg(kManyYears)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CollectTripSuggestions_SqliteFloor)
     ->Arg(kFewYears)
+    ->Arg(kUsualYears)
     ->Arg(kManyYears)
     ->Unit(benchmark::kMicrosecond);
 const bool kCollectFewRatio =
     kw::bench::AddRatio("BM_CollectTripSuggestions/5", "BM_CollectTripSuggestions_SqliteFloor/5", 1.3);
+const bool kCollectUsualRatio =
+    kw::bench::AddRatio("BM_CollectTripSuggestions/20", "BM_CollectTripSuggestions_SqliteFloor/20", 1.3);
 const bool kCollectManyRatio =
     kw::bench::AddRatio("BM_CollectTripSuggestions/40", "BM_CollectTripSuggestions_SqliteFloor/40", 1.3);
 // Eight times the years: the same cost.
