@@ -89,8 +89,8 @@ public:
     // A run reads a stretch of a key without the cursor and fills only the fields asked for (the
     // others keep what the buffer held), so that a list pays only for what it shows. `from` and `to`
     // give the key values: the equal fields and the lower end of the range from `from`, the upper end
-    // (included) from `to`. One query stays open until the run ends: at its end, at an error, or by
-    // EndRun. Nothing may be written while a run is open.
+    // (included) from `to`. One query stays open, holding SQLite's read lock, until the run ends: at
+    // its end, at an error, by EndRun, or by a write, which ends it rather than read on around itself.
     int StartRun(const Run& run, const void* from, const void* to);
     // 0 with the next record's fields in `record`; 33 at the end of the run; else an error code.
     int NextInRun(void* record);
