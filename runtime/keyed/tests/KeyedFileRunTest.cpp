@@ -106,6 +106,23 @@ TEST_F(KeyedFolder, RunFillsOnlyTheFieldsAskedForAndLeavesTheCursorAlone) {
     EXPECT_EQ(cursor.C, 3u);
 }
 
+// A write in the middle of a run ends it: the run never reads on around a change.
+TEST_F(KeyedFolder, WriteEndsAnOpenRun) {
+    KeyedFile file(ItemLayout());
+    CreateAndOpen(file);
+    for (const Item& item : kStored) {
+        ASSERT_EQ(file.Add(&item), kOk);
+    }
+    const Item from = MakeItem(1, 0, 0);
+    const Item to = MakeItem(1, 99, 0);
+    ASSERT_EQ(file.StartRun({KEYAB, 1, kEveryField, false}, &from, &to), kOk);
+    Item buffer{};
+    ASSERT_EQ(file.NextInRun(&buffer), kOk);
+    const Item added = MakeItem(1, 15, 7);
+    ASSERT_EQ(file.Add(&added), kOk);
+    EXPECT_EQ(file.NextInRun(&buffer), kRecordNotAvailable);
+}
+
 TEST_F(KeyedFolder, RunRefusesAStretchTheKeyCannotGive) {
     KeyedFile file(ItemLayout());
     const Item any = MakeItem(1, 0, 0);
