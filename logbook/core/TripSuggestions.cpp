@@ -68,7 +68,7 @@ int CollectTripSuggestions(TripStore& file, std::int16_t vehicle, TripSuggestion
                            std::size_t newest) {
     TextTally text1;
     TextTally text2;
-    int error = file.ForEachNewestTrip(
+    const int error = file.ForEachNewestTrip(
         vehicle, newest,
         [&](const TripRecord& trip) {
             text1.Count(TrimmedFixed(trip.TEXT1), trip.DATUM);
