@@ -225,10 +225,94 @@ void BM_FillTripList(benchmark::State& state) {
     MemoryCounters(state, list);
 }
 
-// The floor: one statement on the KEYDATUM index, each row's values copied out. With `wholeRecord`
-// it also reads the columns a trip record has beyond the list's (order number, vehicle, reserved
-// bytes), as the trip file does for every record.
+// The text as the list holds it, written plainly: 60 bytes of Windows-1252, blank-padded. The file's
+// texts hold ASCII and U+00A0..U+00FF only, which keep their number as the byte.
+void PlainField(const unsigned char* utf8, int length, char (&field)[60]) {
+    int out = 0;
+    for (int i = 0; i < length && out < 60; ++i) {
+        unsigned c = utf8[i];
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < length) {
+            c = (c & 0x1Fu) << 6 | (utf8[++i] & 0x3Fu);
+        }
+        field[out++] = static_cast<char>(c);
+    }
+    std::memset(field + out, ' ', static_cast<std::size_t>(60 - out));
+}
+
+// The floor: one statement on the KEYDATUM index, and from its rows the same list as ours (a row per
+// trip with its texts as the list holds them, a row for each gap, the sums) in a plain vector. With
+// `wholeRecord` it also reads the columns a trip record has beyond the list's (order number, vehicle,
+// reserved bytes), as the trip file does for every record.
 void ReadYearPlain(benchmark::State& state, bool wholeRecord) {
+    const int year = static_cast<int>(state.range(0));
+    sqlite3_stmt* statement =
+        Prepare(std::string("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2") +
+                (wholeRecord ? ", LFDNR, INTERN, AUTONR, EXTRA" : "") + " FROM " + shared->table +
+                " WHERE AUTONR = ?1 AND DATUM >= ?2 AND DATUM <= ?3 ORDER BY AUTONR, DATUM, STARTKM");
+    struct Plain {
+        std::uint32_t date;
+        std::int32_t start, end;
+        char text1[60];
+        std::int32_t privateKm, businessKm;
+        std::uint8_t separator;
+        char text2[60];
+    };
+    std::vector<Plain> rows;
+    std::int64_t sums[2] = {0, 0};
+    for (auto _ : state) {
+        rows.clear();
+        sums[0] = sums[1] = 0;
+        bool first = true;
+        std::int32_t previousEnd = 0;
+        sqlite3_bind_int(statement, 1, 1);
+        sqlite3_bind_int64(statement, 2, PackDate(1, 1, year));
+        sqlite3_bind_int64(statement, 3, PackDate(31, 12, year));
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            Plain row;
+            row.start = sqlite3_column_int(statement, 1);
+            if (!first && row.start != previousEnd) {
+                row.date = 0;
+                row.end = row.start;
+                row.start = previousEnd;
+                std::memcpy(row.text1, "- privat -", 10);
+                std::memset(row.text1 + 10, ' ', 50);
+                row.privateKm = row.end - row.start;
+                row.businessKm = 0;
+                row.separator = 0;
+                std::memset(row.text2, ' ', 60);
+                sums[0] += row.privateKm;
+                rows.push_back(row);
+                row.start = row.end;
+            }
+            row.date = static_cast<std::uint32_t>(sqlite3_column_int64(statement, 0));
+            row.end = sqlite3_column_int(statement, 2);
+            PlainField(sqlite3_column_text(statement, 3), sqlite3_column_bytes(statement, 3), row.text1);
+            PlainField(sqlite3_column_text(statement, 4), sqlite3_column_bytes(statement, 4), row.text2);
+            row.privateKm = 0;
+            row.businessKm = row.end - row.start;
+            row.separator = 0;
+            sums[1] += row.businessKm;
+            if (wholeRecord) {
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, 5));
+                benchmark::DoNotOptimize(sqlite3_column_blob(statement, 6));
+                benchmark::DoNotOptimize(sqlite3_column_int64(statement, 7));
+                benchmark::DoNotOptimize(sqlite3_column_blob(statement, 8));
+            }
+            rows.push_back(row);
+            previousEnd = row.end;
+            first = false;
+        }
+        sqlite3_reset(statement);
+        benchmark::DoNotOptimize(rows.data());
+        benchmark::DoNotOptimize(sums);
+    }
+    sqlite3_finalize(statement);
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+// Below the floor, for comparison only: the same rows with the texts copied out as the file holds
+// them, no gap rows, no sums; less than the list is. With `wholeRecord` also the other columns.
+void ReadYearColumnsOnly(benchmark::State& state, bool wholeRecord) {
     const int year = static_cast<int>(state.range(0));
     sqlite3_stmt* statement =
         Prepare(std::string("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2") +
@@ -278,6 +362,12 @@ void BM_FillTripList_SqliteFloor(benchmark::State& state) {
 void BM_FillTripList_SqliteFloorWholeRecord(benchmark::State& state) {
     ReadYearPlain(state, true);
 }
+void BM_FillTripList_SqliteColumnsOnly(benchmark::State& state) {
+    ReadYearColumnsOnly(state, false);
+}
+void BM_FillTripList_SqliteColumnsOnlyWholeRecord(benchmark::State& state) {
+    ReadYearColumnsOnly(state, true);
+}
 
 // Where the time goes: the trip file's reading of the year alone, without building the list.
 void BM_FillTripList_FileReadOnly(benchmark::State& state) {
@@ -301,6 +391,21 @@ BENCHMARK(BM_FillTripList_SqliteFloorWholeRecord)
     ->Arg(kLargeYear)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FillTripList_FileReadOnly)->Arg(kSmallYear)->Arg(kLargeYear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTripList_SqliteColumnsOnly)->Arg(kSmallYear)->Arg(kLargeYear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FillTripList_SqliteColumnsOnlyWholeRecord)
+    ->Arg(kSmallYear)
+    ->Arg(kLargeYear)
+    ->Unit(benchmark::kMicrosecond);
+const bool kListRatios[] = {
+    kw::bench::AddRatio("BM_FillTripList/2024", "BM_FillTripList_SqliteFloorWholeRecord/2024", 1.1),
+    kw::bench::AddRatio("BM_FillTripList/2023", "BM_FillTripList_SqliteFloorWholeRecord/2023", 1.1),
+    kw::bench::AddRatio("BM_FillTripList/2024", "BM_FillTripList_SqliteFloor/2024", 1.3),
+    kw::bench::AddRatio("BM_FillTripList/2023", "BM_FillTripList_SqliteFloor/2023", 1.3),
+    kw::bench::AddRatio("BM_FillTripList/2024", "BM_FillTripList_SqliteColumnsOnlyWholeRecord/2024", 0),
+    kw::bench::AddRatio("BM_FillTripList/2023", "BM_FillTripList_SqliteColumnsOnlyWholeRecord/2023", 0),
+    kw::bench::AddRatio("BM_FillTripList/2024", "BM_FillTripList_SqliteColumnsOnly/2024", 0),
+    kw::bench::AddRatio("BM_FillTripList/2023", "BM_FillTripList_SqliteColumnsOnly/2023", 0),
+};
 
 // --- The two checks against the trip before and the trip after -----------------------------------
 

@@ -1,7 +1,10 @@
 // Links: kw_journal
 // Arbitrary bytes under the trip file's name: opening for reading or writing never hangs or crashes,
-// a refused file stays as it was, and what opens can be searched and read to its end.
+// a refused file stays as it was, and what opens can be searched, read to its end and offer its
+// suggestions.
 #include "fuzz/FuzzSupport.h"
+#include "logbook/core/Dates.h"
+#include "logbook/core/TripSuggestions.h"
 #include "logbook/journal/TripFile.h"
 
 #include <cstddef>
@@ -27,7 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file.TripAfter(vehicle, 1);
             for (const int year : {1980, 2014, 2099}) {
                 file.ForEachTripOfYear(vehicle, year, [](const TripRecord&) {});
+                file.ForEachTripOfYear(
+                    vehicle, year, [](const TripRecord&) {}, TripFields::Listed);
             }
+            TripSuggestions suggestions;
+            CollectTripSuggestions(file, vehicle, suggestions);
+            EndKmBefore(file, vehicle, PackDate(1, 7, 2014));
         }
     }
     return 0;

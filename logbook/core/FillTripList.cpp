@@ -39,20 +39,22 @@ TripListBuilder::TripListBuilder(TripList& list) : list_(list) {
 }
 
 void TripListBuilder::Add(const TripRecord& trip) {
+    // Each row is made whole here and copied in once: a row the vector value-initializes is cleared
+    // byte by byte first, which costs more than the copy.
+    TripListRow row;
     if (hasPrevious_ && previousEnd_ != trip.STARTKM) {
-        TripListRow& gap = list_.rows.emplace_back();
-        gap.DATUM = 0;
-        gap.STARTKM = previousEnd_;
-        gap.ENDKM = trip.STARTKM;
-        SetFixed(gap.TEXT1, kGapText);
-        gap.KMPRIVAT = Clamp32(std::int64_t{trip.STARTKM} - previousEnd_);
-        gap.KMGESCHAEFT = 0;
-        gap.TRENNER = 0;
-        std::memset(gap.TEXT2, ' ', sizeof gap.TEXT2);
-        sumPrivate_ += gap.KMPRIVAT;
+        row.DATUM = 0;
+        row.STARTKM = previousEnd_;
+        row.ENDKM = trip.STARTKM;
+        SetFixed(row.TEXT1, kGapText);
+        row.KMPRIVAT = Clamp32(std::int64_t{trip.STARTKM} - previousEnd_);
+        row.KMGESCHAEFT = 0;
+        row.TRENNER = 0;
+        std::memset(row.TEXT2, ' ', sizeof row.TEXT2);
+        sumPrivate_ += row.KMPRIVAT;
         list_.SumPrivate = Clamp32(sumPrivate_);
+        list_.rows.push_back(row);
     }
-    TripListRow& row = list_.rows.emplace_back();
     row.DATUM = trip.DATUM;
     row.STARTKM = trip.STARTKM;
     row.ENDKM = trip.ENDKM;
@@ -63,6 +65,7 @@ void TripListBuilder::Add(const TripRecord& trip) {
     std::memcpy(row.TEXT2, trip.TEXT2, sizeof row.TEXT2);
     sumBusiness_ += row.KMGESCHAEFT;
     list_.SumBusiness = Clamp32(sumBusiness_);
+    list_.rows.push_back(row);
     previousEnd_ = trip.ENDKM;
     hasPrevious_ = true;
 }
@@ -80,8 +83,8 @@ void TripListBuilder::Finish() {
 
 int FillTripList(TripStore& file, std::int16_t vehicle, int year, TripList& list) {
     TripListBuilder builder(list);
-    const int error =
-        file.ForEachTripOfYear(vehicle, year, [&builder](const TripRecord& trip) { builder.Add(trip); });
+    const int error = file.ForEachTripOfYear(
+        vehicle, year, [&builder](const TripRecord& trip) { builder.Add(trip); }, TripFields::Listed);
     builder.Finish();
     return error;
 }

@@ -3,8 +3,10 @@
 #include "logbook/core/Dates.h"
 #include "runtime/keyed/KeyedFile.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace kw {
 namespace {
@@ -13,6 +15,14 @@ using keyed::FieldKind;
 
 // Key numbers, in the order of the layout's keys.
 enum TripKey : std::size_t { KEYSTARTKM, KEYENDKM, KEYDATUM };
+// Field numbers, in the order of the layout's fields.
+enum TripField : std::size_t { kINTERN, kAUTONR, kDATUM, kSTARTKM, kENDKM, kTEXT1, kTEXT2, kEXTRA };
+
+constexpr keyed::FieldSet FieldBit(TripField field) {
+    return keyed::FieldSet{1} << field;
+}
+constexpr keyed::FieldSet kListedFields =
+    FieldBit(kDATUM) | FieldBit(kSTARTKM) | FieldBit(kENDKM) | FieldBit(kTEXT1) | FieldBit(kTEXT2);
 
 constexpr std::uint32_t kTripFileId = 0x4B574642; // "KWFB"
 
@@ -226,28 +236,76 @@ void TripStore::RollbackBatch() {
     log_->Forget();
 }
 
-int TripStore::StartYear(std::int16_t vehicle, int year) {
-    ClearKeys(buffer_, vehicle);
-    buffer_.DATUM = PackDate(1, 1, year);
-    yearVehicle_ = vehicle;
-    yearEnd_ = PackDate(31, 12, year);
-    const int error = file_->PositionForward(KEYDATUM, &buffer_);
-    yearError_ = error;
+int TripStore::StartTrips(std::int16_t vehicle, std::uint32_t first, std::uint32_t last, TripFields fields,
+                          bool backward) {
+    tripsError_ = 0;
+    ClearKeys(tripsBuffer_, vehicle);
+    TripRecord from{};
+    TripRecord to{};
+    ClearKeys(from, vehicle);
+    ClearKeys(to, vehicle);
+    from.DATUM = first;
+    to.DATUM = last;
+    const keyed::Run run{KEYDATUM, 1, fields == TripFields::Whole ? keyed::kEveryField : kListedFields,
+                         backward};
+    tripsError_ = file_->StartRun(run, &from, &to);
+    return tripsError_;
+}
+
+const TripRecord* TripStore::NextTrip() {
+    if (tripsError_ != 0) {
+        return nullptr;
+    }
+    const int error = file_->NextInRun(&tripsBuffer_);
+    if (error == 0) {
+        return &tripsBuffer_;
+    }
+    // Running off the end is how the trips end; anything else is a read that failed.
+    tripsError_ = error == keyed::kRecordNotAvailable ? 0 : error;
+    return nullptr;
+}
+
+void TripStore::EndTrips() {
+    file_->EndRun();
+}
+
+int TripStore::FirstEndKm(std::size_t key, const TripRecord& from, const TripRecord& to, std::int32_t& km) {
+    km = 0;
+    int error = file_->StartRun({key, 1, FieldBit(kENDKM), true}, &from, &to);
+    if (error == 0) {
+        TripRecord found{};
+        error = file_->NextInRun(&found);
+        file_->EndRun();
+        if (error == 0) {
+            km = found.ENDKM;
+        }
+    }
+    return error == keyed::kRecordNotAvailable ? 0 : error;
+}
+
+int TripStore::HighestEndKm(std::int16_t vehicle, std::int32_t& km) {
+    TripRecord from{};
+    TripRecord to{};
+    ClearKeys(from, vehicle);
+    ClearKeys(to, vehicle);
+    from.ENDKM = std::numeric_limits<std::int32_t>::min();
+    to.ENDKM = std::numeric_limits<std::int32_t>::max();
+    const int error = FirstEndKm(KEYENDKM, from, to, km);
+    km = std::max(km, 0);
     return error;
 }
 
-const TripRecord* TripStore::NextOfYear() {
-    if (yearError_ != 0) {
-        return nullptr;
-    }
-    const int error = file_->ReadNext(&buffer_);
-    if (error == 0 && buffer_.AUTONR == yearVehicle_ && buffer_.DATUM <= yearEnd_) {
-        return &buffer_;
-    }
-    // Running off the end is how a year ends; anything else is a read that failed.
-    yearError_ = error == keyed::kRecordNotAvailable ? 0 : error;
-    file_->EndReading();
-    return nullptr;
+int TripStore::EndKmOnOrBefore(std::int16_t vehicle, std::uint32_t date, std::int32_t& km) {
+    TripRecord from{};
+    TripRecord to{};
+    ClearKeys(from, vehicle);
+    ClearKeys(to, vehicle);
+    to.DATUM = date;
+    return FirstEndKm(KEYDATUM, from, to, km);
+}
+
+int TripStore::Version(keyed::ContentVersion& version) {
+    return file_->Version(version);
 }
 
 } // namespace kw

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "logbook/core/ChangeLog.h"
+#include "logbook/core/Dates.h"
 #include "logbook/core/TripRecord.h"
 #include "runtime/keyed/WholeFileCheck.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,7 +15,12 @@ namespace kw {
 
 namespace keyed {
 class KeyedFile;
-}
+struct ContentVersion;
+} // namespace keyed
+
+// Which fields of a trip a reading fills. Listed: DATUM, STARTKM, ENDKM, TEXT1 and TEXT2, what the
+// year's list and the suggestions use; the others stay zero, AUTONR is the vehicle read.
+enum class TripFields { Whole, Listed };
 
 // The trips of the trip file Kilometerwart.dat: every trip of every vehicle, with the keys KEYSTARTKM
 // (AUTONR, STARTKM), KEYENDKM (AUTONR, ENDKM) and KEYDATUM (AUTONR, DATUM, STARTKM). Each change is
@@ -58,8 +65,22 @@ public:
     std::optional<TripRecord> TripAfter(std::int16_t vehicle, std::int32_t endKm);
 
     // Calls visit(const TripRecord&) for each trip of the vehicle dated in the year, in KEYDATUM order.
-    // 0, or the error code of a read that failed (the trips before it have been visited).
-    template <class Visit> int ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit);
+    // 0, or the error code of a read that failed (the trips before it have been visited). visit must
+    // not change the file.
+    template <class Visit>
+    int ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit,
+                          TripFields fields = TripFields::Whole);
+    // The same for the vehicle's newest trips, at most `limit` of them, backwards in KEYDATUM order.
+    template <class Visit>
+    int ForEachNewestTrip(std::int16_t vehicle, std::size_t limit, Visit&& visit,
+                          TripFields fields = TripFields::Whole);
+    // The highest end km of the vehicle's trips, found on KEYENDKM; 0 when it has none.
+    int HighestEndKm(std::int16_t vehicle, std::int32_t& km);
+    // The end km of the vehicle's last trip in KEYDATUM order dated on or before the date; 0 when
+    // none is.
+    int EndKmOnOrBefore(std::int16_t vehicle, std::uint32_t date, std::int32_t& km);
+    // Differs after every change of the file, also by another process: 0, or the error code.
+    int Version(keyed::ContentVersion& version);
 
     // Every change below is recorded by the change log in the same transaction.
 
@@ -81,13 +102,6 @@ public:
     int CommitBatch();
     void RollbackBatch();
 
-    // The year reading, for ForEachTripOfYear: positions on KEYDATUM at (vehicle, 1 January, 0).
-    int StartYear(std::int16_t vehicle, int year);
-    // The next trip of the year started last, or nullptr at its end (or on another vehicle/year), or
-    // when a read failed (YearError() tells).
-    const TripRecord* NextOfYear();
-    int YearError() const { return yearError_; }
-
 protected:
     TripChangeLog& ChangeLog() { return *log_; }
 
@@ -95,25 +109,50 @@ private:
     template <class Change> int Recorded(Change&& change);
     // Opens the file and attaches the change log; closed again when either fails.
     int OpenWithLog(const std::string& path, bool forWriting);
+    // The readings of ForEachTripOfYear and ForEachNewestTrip: the vehicle's trips on KEYDATUM dated
+    // from `first` to `last`, then the next of them, or nullptr at their end or when a read failed
+    // (tripsError_ tells). The trips go through a buffer of their own, which visit cannot disturb.
+    int StartTrips(std::int16_t vehicle, std::uint32_t first, std::uint32_t last, TripFields fields,
+                   bool backward);
+    const TripRecord* NextTrip();
+    void EndTrips();
+    // The end km of the first trip of a run of the vehicle on a key, 0 when there is none.
+    int FirstEndKm(std::size_t key, const TripRecord& from, const TripRecord& to, std::int32_t& km);
 
     std::unique_ptr<TripChangeLog> log_;
     std::unique_ptr<keyed::KeyedFile> file_;
     bool recording_ = true;
     TripRecord buffer_{};
-    std::int16_t yearVehicle_ = 0;
-    std::uint32_t yearEnd_ = 0;
-    int yearError_ = 0;
+    TripRecord tripsBuffer_{};
+    int tripsError_ = 0;
 };
 
-template <class Visit> int TripStore::ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit) {
-    const int error = StartYear(vehicle, year);
-    if (error != 0) {
+template <class Visit>
+int TripStore::ForEachTripOfYear(std::int16_t vehicle, int year, Visit&& visit, TripFields fields) {
+    if (const int error = StartTrips(vehicle, PackDate(1, 1, year), PackDate(31, 12, year), fields, false);
+        error != 0) {
         return error;
     }
-    while (const TripRecord* trip = NextOfYear()) {
+    while (const TripRecord* trip = NextTrip()) {
         visit(*trip);
     }
-    return yearError_;
+    return tripsError_;
+}
+
+template <class Visit>
+int TripStore::ForEachNewestTrip(std::int16_t vehicle, std::size_t limit, Visit&& visit, TripFields fields) {
+    if (const int error = StartTrips(vehicle, 0, UINT32_MAX, fields, true); error != 0) {
+        return error;
+    }
+    for (std::size_t visited = 0; visited < limit; ++visited) {
+        const TripRecord* trip = NextTrip();
+        if (trip == nullptr) {
+            return tripsError_;
+        }
+        visit(*trip);
+    }
+    EndTrips();
+    return 0;
 }
 
 } // namespace kw

@@ -1,11 +1,10 @@
 #include "logbook/core/TripSuggestions.h"
 
-#include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/TripStore.h"
 
 #include <algorithm>
-#include <iterator>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -18,7 +17,12 @@ public:
         if (text.empty()) {
             return;
         }
-        Use& use = uses_[std::string(text)];
+        // Looked up as it stands in the record: a text is copied only the first time it comes.
+        auto found = uses_.find(text);
+        if (found == uses_.end()) {
+            found = uses_.emplace(std::string(text), Use{}).first;
+        }
+        Use& use = found->second;
         ++use.count;
         use.latest = std::max(use.latest, date);
     }
@@ -51,38 +55,55 @@ private:
         int count = 0;
         std::uint32_t latest = 0;
     };
-    std::unordered_map<std::string, Use> uses_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, Use, TextHash, std::equal_to<>> uses_;
 };
 
 } // namespace
 
-int CollectTripSuggestions(TripStore& file, std::int16_t vehicle, TripSuggestions& suggestions) {
+int CollectTripSuggestions(TripStore& file, std::int16_t vehicle, TripSuggestions& suggestions,
+                           std::size_t newest) {
     TextTally text1;
     TextTally text2;
-    std::int32_t highestEndKm = 0;
-    suggestions.endKmByDate.clear();
-    int error = 0;
-    // Trips are dated in the entry years only; the key on the date reads them year by year.
-    for (int year = kFirstEntryYear; year <= kLastEntryYear && error == 0; ++year) {
-        error = file.ForEachTripOfYear(vehicle, year, [&](const TripRecord& trip) {
+    const int error = file.ForEachNewestTrip(
+        vehicle, newest,
+        [&](const TripRecord& trip) {
             text1.Count(TrimmedFixed(trip.TEXT1), trip.DATUM);
             text2.Count(TrimmedFixed(trip.TEXT2), trip.DATUM);
-            highestEndKm = std::max(highestEndKm, trip.ENDKM);
-            suggestions.endKmByDate.emplace_back(trip.DATUM, trip.ENDKM);
-        });
-    }
+        },
+        TripFields::Listed);
     suggestions.text1 = text1.Ranked();
     suggestions.text2 = text2.Ranked();
-    suggestions.highestEndKm = highestEndKm;
-    return error;
+    const int highestError = file.HighestEndKm(vehicle, suggestions.highestEndKm);
+    return error != 0 ? error : highestError;
 }
 
-std::int32_t EndKmBefore(const TripSuggestions& suggestions, std::uint32_t date) {
-    const auto& trips = suggestions.endKmByDate;
-    // The first trip dated after the date; the one before it is the last on or before it.
-    const auto after = std::upper_bound(trips.begin(), trips.end(), date,
-                                        [](std::uint32_t day, const auto& trip) { return day < trip.first; });
-    return after == trips.begin() ? 0 : std::prev(after)->second;
+std::int32_t EndKmBefore(TripStore& file, std::int16_t vehicle, std::uint32_t date) {
+    std::int32_t km = 0;
+    return file.EndKmOnOrBefore(vehicle, date, km) == 0 ? km : 0;
+}
+
+const TripSuggestions& SuggestionKeeper::Of(TripStore& file, std::int16_t vehicle, bool* collected) {
+    keyed::ContentVersion version;
+    // Without a version every call collects: suggestions of a file that changed are never kept.
+    const bool known = file.Version(version) == 0;
+    const auto found = kept_.find(vehicle);
+    const bool fresh = known && found != kept_.end() && found->second.version == version;
+    if (collected != nullptr) {
+        *collected = !fresh;
+    }
+    if (fresh) {
+        return found->second.suggestions;
+    }
+    Kept& kept = kept_[vehicle];
+    // A read that failed leaves what it read, collected again next time.
+    kept.version = CollectTripSuggestions(file, vehicle, kept.suggestions) == 0 && known
+                       ? version
+                       : keyed::ContentVersion{};
+    return kept.suggestions;
 }
 
 } // namespace kw

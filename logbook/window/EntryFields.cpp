@@ -103,11 +103,8 @@ void EntryFields::Offer(const TripSuggestions& suggestions) const {
     OfferTexts(text2, suggestions.text2);
 }
 
-void EntryFields::HintStartKm(const TripSuggestions& suggestions) const {
-    TripRecord typed{};
-    ReadDate(typed);
-    startKm->setPlaceholderText(
-        ShownKm(typed.DATUM != 0 ? EndKmBefore(suggestions, typed.DATUM) : suggestions.highestEndKm));
+void EntryFields::HintStartKm(std::int32_t km) const {
+    startKm->setPlaceholderText(ShownKm(km));
 }
 
 void EntryFields::TakeStartKmHint() const {

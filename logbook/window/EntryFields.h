@@ -4,6 +4,7 @@
 #include "logbook/core/TripSuggestions.h"
 
 #include <QValidator>
+#include <cstdint>
 
 class QLineEdit;
 
@@ -40,7 +41,7 @@ struct EntryFields {
     void Offer(const TripSuggestions& suggestions) const;
     // A start km as a grey hint in the empty start km field (none for 0): the end km of the trip before
     // the typed date, else the vehicle's highest. Enter or Tab take it into the field.
-    void HintStartKm(const TripSuggestions& suggestions) const;
+    void HintStartKm(std::int32_t km) const;
     // Takes the hint into the field when the field is empty.
     void TakeStartKmHint() const;
 };

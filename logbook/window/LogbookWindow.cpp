@@ -92,7 +92,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     connect(c_.tripList, &TripListView::TakeOutRequested, this, &WinFahrtenbuch::TakeOutTrip);
     connect(c_.entry.date, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptDateField);
     // The start-km hint follows the date, whoever changes it.
-    connect(c_.entry.date, &QLineEdit::textChanged, this, [this] { c_.entry.HintStartKm(suggestions_); });
+    connect(c_.entry.date, &QLineEdit::textChanged, this, [this] { HintStartKm(); });
     for (QLineEdit* field : {c_.entry.startKm, c_.entry.endKm, c_.entry.text1, c_.entry.text2}) {
         connect(field, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptOtherField);
     }
@@ -372,12 +372,26 @@ void WinFahrtenbuch::FillList() {
 
 void WinFahrtenbuch::ShowList() {
     c_.entry.listedYear = listedYear_;
-    // The vehicle's trips changed, or the vehicle did: what they offer for the next trip, too.
-    CollectTripSuggestions(file_, params_.CurrentVehicle, suggestions_);
-    c_.entry.Offer(suggestions_);
-    c_.entry.HintStartKm(suggestions_);
+    // Offered anew only when the vehicle or its trips changed: another year alone changes nothing.
+    bool collected = false;
+    const TripSuggestions& suggestions = suggestions_.Of(file_, params_.CurrentVehicle, &collected);
+    if (collected || &suggestions != offered_) {
+        c_.entry.Offer(suggestions);
+        offered_ = &suggestions;
+    }
+    HintStartKm();
     c_.tripList->Show(list_);
     ShowSums();
+}
+
+void WinFahrtenbuch::HintStartKm() {
+    TripRecord typed{};
+    c_.entry.ReadDate(typed);
+    if (typed.DATUM != 0) {
+        c_.entry.HintStartKm(EndKmBefore(file_, params_.CurrentVehicle, typed.DATUM));
+    } else {
+        c_.entry.HintStartKm(offered_ != nullptr ? offered_->highestEndKm : 0);
+    }
 }
 
 void WinFahrtenbuch::ShowSums() {

@@ -94,6 +94,8 @@ private:
 
     void FillList();
     void ShowList();
+    // The start-km hint for the typed date: one search on the date key, never a reading of all trips.
+    void HintStartKm();
     void ShowSums();
     void MarkCurrentVehicle();
     void SetButtons(bool takeOver, bool clear);
@@ -115,8 +117,9 @@ private:
     LogbookControls c_;
     TripRecord entry_{};
     TripList list_;
-    // What the vehicle's stored trips offer for the next one.
-    TripSuggestions suggestions_;
+    // What the vehicle's stored trips offer for the next one, and the suggestions the text fields offer.
+    SuggestionKeeper suggestions_;
+    const TripSuggestions* offered_ = nullptr;
     int listedYear_;
     // The trip as it was stored before TakeOutTrip took it into the entry fields, and the journal
     // entry of its take-out.

@@ -2,6 +2,7 @@
 #include "runtime/keyed/KeyedFile.h"
 
 #include "runtime/keyed/Cp1252.h"
+#include "runtime/keyed/FieldCodec.h"
 #include "runtime/keyed/FileCheck.h"
 
 #include <algorithm>
@@ -13,65 +14,6 @@ namespace kw::keyed {
 namespace {
 
 constexpr const char* kStepOperators[] = {">=", ">", "<=", "<"};
-
-std::int64_t LoadNumber(const unsigned char* at, FieldKind kind) {
-    switch (kind) {
-    case FieldKind::Int8: {
-        std::int8_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::UInt8:
-        return *at;
-    case FieldKind::Int16: {
-        std::int16_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::UInt16: {
-        std::uint16_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::Int32: {
-        std::int32_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    case FieldKind::UInt32: {
-        std::uint32_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    default:
-        return 0;
-    }
-}
-
-template <class T> void StoreAs(unsigned char* at, std::int64_t value) {
-    const auto typed = static_cast<T>(value);
-    std::memcpy(at, &typed, sizeof typed);
-}
-
-// A value another tool stored out of range keeps its low bits, as a cast would.
-void StoreNumber(unsigned char* at, FieldKind kind, std::int64_t value) {
-    switch (kind) {
-    case FieldKind::Int8:
-        return StoreAs<std::int8_t>(at, value);
-    case FieldKind::UInt8:
-        return StoreAs<std::uint8_t>(at, value);
-    case FieldKind::Int16:
-        return StoreAs<std::int16_t>(at, value);
-    case FieldKind::UInt16:
-        return StoreAs<std::uint16_t>(at, value);
-    case FieldKind::Int32:
-        return StoreAs<std::int32_t>(at, value);
-    case FieldKind::UInt32:
-        return StoreAs<std::uint32_t>(at, value);
-    default:
-        return;
-    }
-}
 
 bool AllZero(const unsigned char* at, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
@@ -144,28 +86,7 @@ void KeyedFile::BindKey(sqlite3_stmt* statement, std::size_t key, const unsigned
 void KeyedFile::ReadColumns(sqlite3_stmt* statement, unsigned char* record) const {
     int column = 1;
     for (const FieldDef& def : layout_.layout.fields) {
-        unsigned char* at = record + def.offset;
-        if (def.kind == FieldKind::Text) {
-            // One column lookup for both the text and its length.
-            sqlite3_value* value = sqlite3_column_value(statement, column);
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
-            Utf8ToCp1252Field({text != nullptr ? text : "", text != nullptr ? length : 0},
-                              reinterpret_cast<char*>(at), def.size);
-        } else if (def.kind == FieldKind::Bytes) {
-            // NULL, the reserved fields' usual value, has no bytes: one call settles it.
-            sqlite3_value* value = sqlite3_column_value(statement, column);
-            const auto length = static_cast<std::size_t>(sqlite3_value_bytes(value));
-            const void* blob = length == 0 ? nullptr : sqlite3_value_blob(value);
-            const std::size_t copied = blob == nullptr ? 0 : std::min(length, def.size);
-            if (copied > 0) {
-                std::memcpy(at, blob, copied);
-            }
-            std::memset(at + copied, 0, def.size - copied);
-        } else {
-            StoreNumber(at, def.kind, sqlite3_column_int64(statement, column));
-        }
-        ++column;
+        ReadField(statement, column++, def, record);
     }
 }
 
@@ -294,6 +215,7 @@ int KeyedFile::BeforeWrite() {
         return writeRefusal_;
     }
     EndReading();
+    EndRun();
     if (const int verdict = AwaitWholeFileCheck(); verdict != kOk) {
         return verdict;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "runtime/keyed/ContentVersion.h"
 #include "runtime/keyed/ErrorCodes.h"
 #include "runtime/keyed/Layout.h"
 #include "runtime/keyed/Rows.h"
@@ -26,6 +27,19 @@ namespace kw::keyed {
 class DeferredCheck;
 
 enum class Access { Read, ReadWrite };
+// Which fields a run reads: bit i stands for field i of the layout.
+using FieldSet = std::uint64_t;
+inline constexpr FieldSet kEveryField = ~FieldSet{0};
+
+// A stretch of a key for StartRun: the records whose first `equalFields` key fields hold the values
+// given and whose next key field lies in a range, in key order or backwards.
+struct Run {
+    std::size_t key = 0;
+    std::size_t equalFields = 0;
+    FieldSet fields = kEveryField;
+    bool backward = false;
+};
+
 // DenyWrite keeps every other writer out (they get 5) while readers still read; DenyNone locks nothing.
 enum class Sharing { DenyWrite, DenyNone };
 
@@ -81,6 +95,19 @@ public:
     int Get(std::size_t key, void* record);
     // Lets go of the open query (and SQLite's read lock); the next read goes on from the same place.
     void EndReading();
+
+    // A run reads a stretch of a key without the cursor and fills only the fields asked for (the
+    // others keep what the buffer held), so that a list pays only for what it shows. `from` and `to`
+    // give the key values: the equal fields and the lower end of the range from `from`, the upper end
+    // (included) from `to`. One query stays open, holding SQLite's read lock, until the run ends: at
+    // its end, at an error, by EndRun, or by a write, which ends it rather than read on around itself.
+    int StartRun(const Run& run, const void* from, const void* to);
+    // 0 with the next record's fields in `record`; 33 at the end of the run; else an error code.
+    int NextInRun(void* record);
+    void EndRun();
+
+    // The version of the content as it is now: 0, or the error code of looking.
+    int Version(ContentVersion& version);
 
     int Add(const void* record);
     // Replace or remove the record last read or fetched: 33 when there is none (or it is gone).
@@ -170,6 +197,17 @@ private:
     bool inBatch_ = false;
     int batchError_ = kOk;
     bool inSnapshot_ = false;
+
+    // The statements of the runs read so far, and the run open now.
+    struct RunStatement {
+        Run run;
+        std::vector<std::size_t> fields; // in column order
+        Statement statement;
+    };
+    std::vector<RunStatement> runStatements_;
+    RunStatement* openRun_ = nullptr;
+    Statement dataVersion_;
+    std::uint64_t opening_ = 0;
 };
 
 } // namespace kw::keyed

@@ -121,6 +121,10 @@ int KeyedFile::Open(const std::string& path, Access access, Sharing sharing) {
     }
     if (error != kOk) {
         Close();
+    } else {
+        // Numbers every opening in the process, so that the version of the content tells two apart.
+        static std::atomic<std::uint64_t> openings{0};
+        opening_ = ++openings;
     }
     return Set(error);
 }
@@ -311,6 +315,9 @@ void KeyedFile::Close() {
     checkVerdict_ = kOk;
     pendingJournalMode_ = nullptr;
     active_ = nullptr;
+    openRun_ = nullptr;
+    runStatements_.clear();
+    dataVersion_.reset();
     for (auto& steps : stepStatements_) {
         for (Statement& statement : steps) {
             statement.reset();

@@ -171,6 +171,23 @@ std::string ResolvedLayout::GetSql(std::size_t key) const {
            KeyColumns(*this, key, "") + kOrderColumn + " LIMIT 1";
 }
 
+std::string ResolvedLayout::RunSql(std::size_t key, std::size_t equalFields,
+                                   const std::vector<std::size_t>& fields, bool backward) const {
+    std::string columns;
+    for (const std::size_t field : fields) {
+        columns += (columns.empty() ? "" : ", ") + layout.fields[field].name;
+    }
+    std::string where;
+    for (std::size_t i = 0; i < equalFields; ++i) {
+        where += layout.fields[keyFields[key][i]].name + " = ? AND ";
+    }
+    const std::string& ranged = layout.fields[keyFields[key][equalFields]].name;
+    where += ranged + " >= ? AND " + ranged + " <= ?";
+    const char* direction = backward ? " DESC" : "";
+    return "SELECT " + (columns.empty() ? std::string(kOrderColumn) : columns) + " FROM " + layout.table +
+           " WHERE " + where + " ORDER BY " + KeyColumns(*this, key, direction) + kOrderColumn + direction;
+}
+
 std::string ResolvedLayout::InsertSql() const {
     std::string columns;
     std::string values;

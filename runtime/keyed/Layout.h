@@ -78,6 +78,11 @@ struct ResolvedLayout {
     // ascending for ">=" and ">", descending otherwise.
     std::string StepSql(std::size_t key, const char* op) const;
     std::string GetSql(std::size_t key) const;
+    // A run on a key: the given fields (column i is fields[i]) of the records whose first equalFields
+    // key fields equal the first parameters and whose next key field lies from the next parameter to
+    // the one after it, in key order (backwards when asked), equal keys in insertion order.
+    std::string RunSql(std::size_t key, std::size_t equalFields, const std::vector<std::size_t>& fields,
+                       bool backward) const;
     std::string InsertSql() const;
     std::string UpdateSql() const;
     std::string DeleteSql() const;

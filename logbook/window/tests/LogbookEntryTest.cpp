@@ -1,6 +1,7 @@
 #include "logbook/window/tests/LogbookFixture.h"
 
 #include <QCompleter>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <sqlite3.h>
 
@@ -128,6 +129,25 @@ TEST_F(LogbookEntryTest, StoredTextsCompleteAndTheHighestEndKmIsAHint) {
     Click("vehicleButton2");
     EXPECT_EQ(Offered(Field("text1Edit")), QStringList{QStringLiteral("Fremdes Auto")});
     EXPECT_EQ(Field("startKmEdit")->placeholderText(), QStringLiteral("50100"));
+}
+
+// The texts are offered anew only when the trips or the vehicle change: another year leaves them.
+TEST_F(LogbookEntryTest, AnotherYearLeavesTheOfferedTextsAlone) {
+    Store(Trip(1, PackDate(10, 1, 2013), 800, 900, "Baustelle"));
+    Store(Trip(1, PackDate(10, 1, 2014), 1000, 1100, "Büro"));
+    OpenWindow(2014);
+    QSignalSpy offered(Field("text1Edit")->completer()->model(), &QAbstractItemModel::modelReset);
+    Find<QSpinBox>("yearSpin")->stepDown();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(offered.count(), 0);
+    EXPECT_EQ(Field("startKmEdit")->placeholderText(), QStringLiteral("1100"));
+
+    TypeTrip(QStringLiteral("11.1.2013"), QStringLiteral("900"), QStringLiteral("950"),
+             QStringLiteral("Neu"));
+    Click("takeOverButton");
+    ASSERT_TRUE(Notices().empty());
+    EXPECT_EQ(offered.count(), 1);
+    EXPECT_TRUE(Offered(Field("text1Edit")).contains(QStringLiteral("Neu")));
 }
 
 TEST_F(LogbookEntryTest, RefusedTripKeepsTheFieldsAndNamesTheConflict) {
