@@ -92,6 +92,9 @@ public:
     // kOrderColumn) as the file holds them: for checks that must see what another tool may have
     // stored, which reading into a record would cut or convert.
     RowCursor ReadStored(std::initializer_list<std::string_view> columns);
+    // The same for the records whose key's first field holds `first`, in the key's order.
+    RowCursor ReadStoredOnKey(std::size_t key, std::int64_t first,
+                              std::initializer_list<std::string_view> columns);
 
     // Reads from here to EndSnapshot see the whole file, every table of it, as it is at the first
     // of them: a writer's changes cannot fall between two reads. Inside a batch the batch does that.
@@ -123,6 +126,8 @@ private:
     int Write(sqlite3_stmt* statement);
     int BeforeWrite();
     int Exec(const char* sql);
+    RowCursor ReadStoredWhere(const std::string& from, std::initializer_list<std::string_view> columns,
+                              const std::int64_t* first);
 
     ResolvedLayout layout_;
     sqlite3* db_ = nullptr;
