@@ -139,7 +139,10 @@ private:
     std::vector<std::array<Statement, kStepCount>> stepStatements_;
     std::vector<Statement> getStatements_;
     Statement insert_, update_, delete_;
-    std::string scratch_; // UTF-8 of a text field while binding
+    std::string scratch_; // UTF-8 of a text field while binding a key
+    // UTF-8 of each text field while a write binds it: bound without a copy, as the write's step comes
+    // right after its binding.
+    std::vector<std::string> written_;
 
     // The cursor: the key, the point in key order reads go on from (key values of anchor_ and
     // anchorOrder_), which comparisons the next read in each direction uses, and the open query.
