@@ -14,6 +14,11 @@ using keyed::StoredType;
 constexpr std::int32_t kLowestKm = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kHighestKm = std::numeric_limits<std::int32_t>::max();
 
+// Trips added out of order move the later ones aside. That stays cheaper than two index searches a
+// row while it moves no more than this many per trip held, after a first allowance.
+constexpr std::size_t kMovesPerTrip = 64;
+constexpr std::size_t kMovesAllowed = std::size_t{1} << 20;
+
 bool FitsInt32(std::int64_t value) {
     return value >= kLowestKm && value <= kHighestKm;
 }
@@ -27,10 +32,11 @@ struct LoadedTrip {
 
 void TripRanges::Clear() {
     loaded_ = false;
-    byStart_.clear();
-    byEnd_.clear();
-    addedByStart_.clear();
-    addedByEnd_.clear();
+    byStart_ = {};
+    byEnd_ = {};
+    addedByStart_ = {};
+    addedByEnd_ = {};
+    moved_ = 0;
     belowAll_.reset();
     aboveAll_.reset();
 }
@@ -88,9 +94,21 @@ int TripRanges::Load(TripStore& file, std::int16_t vehicle, std::size_t limit) {
 }
 
 void TripRanges::Add(const TripRecord& trip) {
+    if (!loaded_) {
+        return;
+    }
     const TripRange range{trip.STARTKM, trip.ENDKM, trip.DATUM};
-    addedByStart_.insert(range);
-    addedByEnd_.insert(range);
+    // After the equal readings: those were added before.
+    const auto byStart = std::upper_bound(addedByStart_.begin(), addedByStart_.end(), range, ByStart{});
+    const auto byEnd = std::upper_bound(addedByEnd_.begin(), addedByEnd_.end(), range, ByEnd{});
+    moved_ += static_cast<std::size_t>(addedByStart_.end() - byStart) +
+              static_cast<std::size_t>(addedByEnd_.end() - byEnd);
+    if (moved_ > kMovesAllowed + kMovesPerTrip * (byStart_.size() + addedByStart_.size())) {
+        Clear();
+        return;
+    }
+    addedByStart_.insert(byStart, range);
+    addedByEnd_.insert(byEnd, range);
 }
 
 const TripRange* TripRanges::Before(std::int32_t km) const {
@@ -100,7 +118,7 @@ const TripRange* TripRanges::Before(std::int32_t km) const {
         found = &*std::prev(loaded);
     }
     // An added trip comes after a loaded one of the same start km.
-    const auto added = addedByStart_.upper_bound(km);
+    const auto added = std::upper_bound(addedByStart_.begin(), addedByStart_.end(), km, ByStart{});
     if (added != addedByStart_.begin()) {
         const TripRange& last = *std::prev(added);
         if (found == nullptr || last.startKm >= found->startKm) {
@@ -116,7 +134,7 @@ const TripRange* TripRanges::After(std::int32_t km) const {
     if (loaded != byEnd_.end()) {
         found = &*loaded;
     }
-    const auto added = addedByEnd_.lower_bound(km);
+    const auto added = std::lower_bound(addedByEnd_.begin(), addedByEnd_.end(), km, ByEnd{});
     if (added != addedByEnd_.end() && (found == nullptr || added->endKm < found->endKm)) {
         found = &*added;
     }

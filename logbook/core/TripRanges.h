@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace kw {
@@ -28,7 +27,9 @@ public:
     // trip record would read as another (then Loaded() stays false). 0, or the error of the reading.
     int Load(TripStore& file, std::int16_t vehicle, std::size_t limit);
     bool Loaded() const { return loaded_; }
-    // A trip the file got after the load.
+    // A trip the file got after the load. Trips coming in the order of their readings are appended;
+    // once the others have moved too many trips out of their way, the ranges let go of the trips
+    // (Loaded() turns false) and the index searches take over.
     void Add(const TripRecord& trip);
 
     // The trip with the largest start km not above km, the last added among equals; nullptr when
@@ -43,13 +44,11 @@ public:
 
 private:
     struct ByStart {
-        using is_transparent = void;
         bool operator()(const TripRange& a, const TripRange& b) const { return a.startKm < b.startKm; }
         bool operator()(const TripRange& a, std::int32_t km) const { return a.startKm < km; }
         bool operator()(std::int32_t km, const TripRange& b) const { return km < b.startKm; }
     };
     struct ByEnd {
-        using is_transparent = void;
         bool operator()(const TripRange& a, const TripRange& b) const { return a.endKm < b.endKm; }
         bool operator()(const TripRange& a, std::int32_t km) const { return a.endKm < km; }
         bool operator()(std::int32_t km, const TripRange& b) const { return km < b.endKm; }
@@ -62,9 +61,11 @@ private:
     // were added), 12 bytes a trip each.
     std::vector<TripRange> byStart_;
     std::vector<TripRange> byEnd_;
-    // The trips added since: a multiset keeps equal readings in the order they came.
-    std::multiset<TripRange, ByStart> addedByStart_;
-    std::multiset<TripRange, ByEnd> addedByEnd_;
+    // The trips added since, in the same orders: apart from the loaded ones, so that an added trip
+    // moves only added trips.
+    std::vector<TripRange> addedByStart_;
+    std::vector<TripRange> addedByEnd_;
+    std::size_t moved_ = 0; // trips moved aside by the added ones
     std::optional<TripRecord> belowAll_;
     std::optional<TripRecord> aboveAll_;
 };

@@ -45,7 +45,7 @@ struct TripImportResult {
     // when the trip file failed: then nothing of this import is stored.
     std::string error;
     int fileError = 0;            // the trip file's error code behind the error, 0 otherwise
-    bool checkedInMemory = false; // the rows were checked against the vehicle's trips held in memory
+    bool checkedInMemory = false; // the checks began with the vehicle's trips held in memory
 };
 
 // How the rows are checked against the stored trips: chosen by the sizes of the import and of the
