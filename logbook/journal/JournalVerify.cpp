@@ -149,6 +149,24 @@ std::string CompareTrips(keyed::KeyedFile& file, JournalReplay& replay, int& err
            " steht im Protokoll, fehlt aber in der Datei.";
 }
 
+// Entries written together share their time stamp: it is read once for all of them.
+class TimeStamps {
+public:
+    std::optional<std::int64_t> Seconds(std::string_view time) {
+        if (!known_ || time != time_) {
+            time_.assign(time);
+            seconds_ = JournalTimeSeconds(time);
+            known_ = true;
+        }
+        return seconds_;
+    }
+
+private:
+    bool known_ = false;
+    std::string time_;
+    std::optional<std::int64_t> seconds_;
+};
+
 struct EntryCheck {
     std::int64_t entries = 0;
     std::int64_t existing = 0;
@@ -166,6 +184,7 @@ void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor*
     std::string canonical;
     char computed[64];
     std::int64_t lastSeconds = INT64_MIN;
+    TimeStamps stamps;
     while (rows.Next()) {
         const RowView& row = rows.Row();
         const std::int64_t number = row.Int(kEntryNumber);
@@ -190,7 +209,7 @@ void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor*
                    row.Text(kEntryChain) != std::string_view(computed, 64)) {
             check.broken = "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +
                            " passt nicht zur Prüfkette, er wurde nachträglich verändert.";
-        } else if (const std::optional<std::int64_t> seconds = JournalTimeSeconds(time);
+        } else if (const std::optional<std::int64_t> seconds = stamps.Seconds(time);
                    !seconds || *seconds < lastSeconds) {
             check.broken =
                 "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +
