@@ -97,6 +97,21 @@ std::string CompareTrips(keyed::KeyedFile& file, JournalReplay& replay, int& err
     std::string key;
     std::string broken;
     std::optional<JournalTrip> extra;
+    // A row is counted off one row late, so that its slot is fetched while the next row is read.
+    std::string pending;
+    bool pendingPlain = false; // its reserved bytes are NULL, as the program stores them
+    bool havePending = false;
+    const auto countOff = [&replay, &extra](const std::string& form, bool plain) {
+        std::int32_t* found = replay.Trips().Find(form);
+        if (!plain || found == nullptr || *found == 0) {
+            const JournalTrip trip = JournalTripOfCanonical(form);
+            if (!extra || Before(trip, *extra)) {
+                extra = trip;
+            }
+            return;
+        }
+        --*found;
+    };
     while (rows.Next()) {
         const RowView& row = rows.Row();
         if (const char* column = NotWhole(row)) {
@@ -116,16 +131,17 @@ std::string CompareTrips(keyed::KeyedFile& file, JournalReplay& replay, int& err
                                      std::string(row.Text(5))};
             AppendCanonicalTrip(TripAsRead(stored), key);
         }
-        std::int64_t* found = replay.Trips().Find(key);
-        if (row.Type(6) != StoredType::Null || row.Type(7) != StoredType::Null || found == nullptr ||
-            *found == 0) {
-            const JournalTrip trip = JournalTripOfCanonical(key);
-            if (!extra || Before(trip, *extra)) {
-                extra = trip;
-            }
-            continue;
+        replay.Trips().Prefetch(key);
+        const bool plain = row.Type(6) == StoredType::Null && row.Type(7) == StoredType::Null;
+        if (havePending) {
+            countOff(pending, pendingPlain);
         }
-        --*found;
+        std::swap(key, pending);
+        pendingPlain = plain;
+        havePending = true;
+    }
+    if (havePending && broken.empty()) {
+        countOff(pending, pendingPlain);
     }
     error = rows.Error();
     if (error != keyed::kOk || !broken.empty()) {
@@ -196,6 +212,7 @@ void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor*
         const std::size_t tripStart = canonical.size();
         AppendTripColumns(row, kEntryVehicle, canonical);
         const std::string_view trip = std::string_view(canonical).substr(tripStart);
+        replay.Trips().Prefetch(trip);
         if (visitor != nullptr) {
             visitor->Visit(number, time, kind, reference, trip);
         }
