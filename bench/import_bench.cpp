@@ -141,14 +141,14 @@ void BM_ImportTrips(benchmark::State& state) {
 }
 
 // The floors' trip file: the trip table with the same indexes, and the journal table as ours.
-sqlite3* OpenFloor(const char* name) {
+sqlite3* OpenFloor(const char* name, const char* journalMode = "DELETE") {
     const std::string path = FreshPath(name);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         Fail("sqlite3_open_v2");
     }
-    Exec(db, "PRAGMA journal_mode = DELETE");
+    Exec(db, std::string("PRAGMA journal_mode = ") + journalMode);
     Exec(db, "PRAGMA synchronous = FULL");
     Exec(db, "CREATE TABLE FAHRTEN (LFDNR INTEGER PRIMARY KEY, INTERN BLOB, AUTONR INTEGER NOT NULL, "
              "DATUM INTEGER NOT NULL, STARTKM INTEGER NOT NULL, ENDKM INTEGER NOT NULL, "
@@ -307,10 +307,10 @@ private:
     std::string canonical_;
 };
 
-void BM_ImportTrips_JournalFloor(benchmark::State& state) {
+void JournalFloorIntoEmpty(benchmark::State& state, const char* journalMode) {
     for (auto _ : state) {
         state.PauseTiming();
-        sqlite3* db = OpenFloor("JournalFloor.dat");
+        sqlite3* db = OpenFloor("JournalFloor.dat", journalMode);
         state.ResumeTiming();
 
         {
@@ -323,6 +323,15 @@ void BM_ImportTrips_JournalFloor(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kTrips);
+}
+
+void BM_ImportTrips_JournalFloor(benchmark::State& state) {
+    JournalFloorIntoEmpty(state, "DELETE");
+}
+// The same in the trip file's own journal mode: its commit also copies the write-ahead log of the
+// whole import into the file.
+void BM_ImportTrips_JournalFloorWal(benchmark::State& state) {
+    JournalFloorIntoEmpty(state, "WAL");
 }
 
 // --- Into the trip file of 1,000,000 trips ------------------------------------------------------------
@@ -392,7 +401,8 @@ void RemoveImported(sqlite3* db, const Million& million) {
     Exec(db, "COMMIT");
 }
 
-void ImportIntoMillion(benchmark::State& state, bool small) {
+void ImportIntoMillion(benchmark::State& state, bool small,
+                       kw::StoredTripChecks checks = kw::StoredTripChecks::BySize) {
     const Million& million = GetMillion();
     kw::TripFile file;
     if (file.Open(million.path) != 0) {
@@ -402,7 +412,7 @@ void ImportIntoMillion(benchmark::State& state, bool small) {
     const std::string& csv = small ? million.smallCsv : million.csv;
     const int count = small ? kSmallImport : kTrips;
     for (auto _ : state) {
-        const kw::TripImportResult result = kw::ImportTrips(file, 1, csv);
+        const kw::TripImportResult result = kw::ImportTrips(file, 1, csv, {}, checks);
 
         state.PauseTiming();
         if (result.stored != count || !result.refusals.empty() || !result.error.empty()) {
@@ -418,9 +428,10 @@ void ImportIntoMillion(benchmark::State& state, bool small) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void JournalFloorIntoMillion(benchmark::State& state, bool small) {
+void JournalFloorIntoMillion(benchmark::State& state, bool small, const char* journalMode = "DELETE") {
     const Million& million = GetMillion();
     sqlite3* db = OpenPlain(million.path);
+    Exec(db, std::string("PRAGMA journal_mode = ") + journalMode);
     Exec(db, "PRAGMA synchronous = FULL");
     {
         JournalFloor floor(db);
@@ -434,11 +445,26 @@ void JournalFloorIntoMillion(benchmark::State& state, bool small) {
         }
         state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
     }
+    Exec(db, "PRAGMA journal_mode = DELETE");
     sqlite3_close(db);
 }
 
 void BM_ImportTrips_IntoMillion(benchmark::State& state) {
     ImportIntoMillion(state, false);
+}
+// Each way of checking forced, for the choice between them: what the load of the vehicle's 250,000 trips
+// costs beside what the index searches of a row cost.
+void BM_ImportTrips_IntoMillion_IndexSearches(benchmark::State& state) {
+    ImportIntoMillion(state, false, kw::StoredTripChecks::IndexSearches);
+}
+void BM_ImportTrips_IntoMillion_InMemory(benchmark::State& state) {
+    ImportIntoMillion(state, false, kw::StoredTripChecks::InMemory);
+}
+void BM_ImportTenRows_IntoMillion_IndexSearches(benchmark::State& state) {
+    ImportIntoMillion(state, true, kw::StoredTripChecks::IndexSearches);
+}
+void BM_ImportTenRows_IntoMillion_InMemory(benchmark::State& state) {
+    ImportIntoMillion(state, true, kw::StoredTripChecks::InMemory);
 }
 void BM_ImportTrips_IntoMillion_JournalFloor(benchmark::State& state) {
     JournalFloorIntoMillion(state, false);
@@ -448,6 +474,12 @@ void BM_ImportTenRows_IntoMillion(benchmark::State& state) {
 }
 void BM_ImportTenRows_IntoMillion_JournalFloor(benchmark::State& state) {
     JournalFloorIntoMillion(state, true);
+}
+void BM_ImportTrips_IntoMillion_JournalFloorWal(benchmark::State& state) {
+    JournalFloorIntoMillion(state, false, "WAL");
+}
+void BM_ImportTenRows_IntoMillion_JournalFloorWal(benchmark::State& state) {
+    JournalFloorIntoMillion(state, true, "WAL");
 }
 
 void ReportMemory(benchmark::State& state, const kw::bench::ChildMemory& memory) {
@@ -487,25 +519,53 @@ void BM_ImportFile_PeakMemory_SqliteFloor(benchmark::State& state) {
 BENCHMARK(BM_ImportTrips)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportTrips_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportTrips_JournalFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportTrips_JournalFloorWal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportTrips_IntoMillion)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ImportTrips_IntoMillion_IndexSearches)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_ImportTrips_IntoMillion_InMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_ImportTrips_IntoMillion_JournalFloor)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
+BENCHMARK(BM_ImportTrips_IntoMillion_JournalFloorWal)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK(BM_ImportTenRows_IntoMillion)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(50);
+BENCHMARK(BM_ImportTenRows_IntoMillion_IndexSearches)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(50);
+BENCHMARK(BM_ImportTenRows_IntoMillion_InMemory)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(20);
 BENCHMARK(BM_ImportTenRows_IntoMillion_JournalFloor)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(50);
+BENCHMARK(BM_ImportTenRows_IntoMillion_JournalFloorWal)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Iterations(50);
 BENCHMARK(BM_ImportFile_PeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ImportFile_PeakMemory_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-// CPU medians: the journal floors do the import's work that plain SQLite cannot leave out.
+// CPU medians, everything in this process. The journal floors do the import's work that plain SQLite
+// cannot leave out, in SQLite's default rollback journal and in the trip file's write-ahead log.
 const bool kIntoEmpty = kw::bench::AddRatio("BM_ImportTrips", "BM_ImportTrips_JournalFloor", 1.5);
+const bool kIntoEmptyWal = kw::bench::AddRatio("BM_ImportTrips", "BM_ImportTrips_JournalFloorWal", 1.5);
 const bool kIntoMillion =
     kw::bench::AddRatio("BM_ImportTrips_IntoMillion", "BM_ImportTrips_IntoMillion_JournalFloor", 1.5);
+const bool kIntoMillionWal =
+    kw::bench::AddRatio("BM_ImportTrips_IntoMillion", "BM_ImportTrips_IntoMillion_JournalFloorWal", 1.5);
 const bool kSmallIntoMillion =
     kw::bench::AddRatio("BM_ImportTenRows_IntoMillion", "BM_ImportTenRows_IntoMillion_JournalFloor", 1.2);
+const bool kSmallIntoMillionWal =
+    kw::bench::AddRatio("BM_ImportTenRows_IntoMillion", "BM_ImportTenRows_IntoMillion_JournalFloorWal", 1.2);
 
 } // namespace
 
