@@ -5,8 +5,9 @@
 // transaction and once without any journal.
 //
 // Verify: checking a trip file with 100,000 journal entries (trips stored, taken out and stored again,
-// some changed), beside the floor of reading the same journal rows with plain SQLite and computing the
-// SHA-256 of the same bytes. Verify also replays the journal and compares it with the stored trips.
+// some changed), beside the floor of reading the same journal and trip rows with plain SQLite and
+// computing the SHA-256 of the same bytes. Verify also checks the time stamps, replays the journal and
+// compares it with the stored trips.
 
 #include "BenchSupport.h"
 #include "logbook/core/Dates.h"
@@ -16,7 +17,11 @@
 #include "logbook/journal/TripFile.h"
 #include "logbook/journal/TripJournal.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <openssl/evp.h>
 #include <string>
 
@@ -150,12 +155,13 @@ void BM_TakeOver_WithoutJournal(benchmark::State& state) {
     TakeOver(state, kw::JournalMode::Off, "Plain.dat");
 }
 
+// The file is opened once: its open checks (the schema, SQLite's quick check) are no part of verify.
 void BM_Verify(benchmark::State& state) {
+    kw::TripFile file;
+    if (file.OpenForReading(shared->verified) != 0) {
+        Fail("open");
+    }
     for (auto _ : state) {
-        kw::TripFile file;
-        if (file.OpenForReading(shared->verified) != 0) {
-            Fail("open");
-        }
         const kw::JournalVerdict verdict = kw::VerifyJournal(file.Journal());
         if (!verdict.intact || verdict.entries != kJournalEntries) {
             Fail("verify: " + verdict.message);
@@ -164,62 +170,105 @@ void BM_Verify(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kJournalEntries);
 }
 
-std::string Column(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+void AppendDecimal(std::int64_t value, std::string& out) {
+    char digits[24];
+    out.append(digits,
+               static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits));
 }
 
-// The same rows read with plain SQLite, the same bytes hashed, each chain value compared.
+void AppendColumnText(sqlite3_stmt* rows, int column, std::string& out) {
+    out.append(reinterpret_cast<const char*>(sqlite3_column_text(rows, column)),
+               static_cast<std::size_t>(sqlite3_column_bytes(rows, column)));
+}
+
+// What verify reads, read with plain SQLite in one read transaction: the newest entry's number, every
+// journal row in order with all its columns, and every trip row with the columns verify compares (their
+// types first, as verify asks for them). What verify hashes, hashed: each entry's canonical bytes after
+// the chain value before it, the result compared with the entry's chain value. Verify's own work on
+// top (time stamps, replay, the comparison of the trips with it) has no counterpart in SQLite.
 void BM_Verify_SqliteFloor(benchmark::State& state) {
     EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     EVP_MD_CTX* context = EVP_MD_CTX_new();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(shared->verified.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        Fail("open");
+    }
+    std::string bytes;
+    std::int64_t sum = 0;
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(shared->verified.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            Fail("open");
+        kw::bench::Exec(db, "BEGIN");
+        sqlite3_stmt* last =
+            kw::bench::Prepare(db, "SELECT LFDNR FROM PROTOKOLL ORDER BY LFDNR DESC LIMIT 1");
+        if (sqlite3_step(last) != SQLITE_ROW || sqlite3_column_int64(last, 0) != kJournalEntries) {
+            Fail("newest entry");
         }
+        sqlite3_finalize(last);
         sqlite3_stmt* rows = kw::bench::Prepare(
             db, "SELECT LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, KETTE"
-                " FROM PROTOKOLL ORDER BY LFDNR");
-        std::string previous(kw::kChainStart);
-        std::string bytes;
+                " FROM PROTOKOLL WHERE LFDNR >= ?1 ORDER BY LFDNR");
+        sqlite3_bind_int64(rows, 1, INT64_MIN);
+        char chain[64];
+        std::copy(kw::kChainStart.begin(), kw::kChainStart.end(), chain);
         int count = 0;
         while (sqlite3_step(rows) == SQLITE_ROW) {
-            bytes = std::to_string(sqlite3_column_int64(rows, 0)) + '|' + Column(rows, 1) + '|' +
-                    Column(rows, 2) + '|' + std::to_string(sqlite3_column_int64(rows, 3)) + '|' +
-                    std::to_string(sqlite3_column_int64(rows, 4)) + '|' +
-                    std::to_string(sqlite3_column_int64(rows, 5)) + '|' +
-                    std::to_string(sqlite3_column_int64(rows, 6)) + '|' +
-                    std::to_string(sqlite3_column_int64(rows, 7)) + '|';
-            const std::string text1 = Column(rows, 8);
-            const std::string text2 = Column(rows, 9);
-            bytes +=
-                std::to_string(text1.size()) + ':' + text1 + '|' + std::to_string(text2.size()) + ':' + text2;
+            bytes.clear();
+            AppendDecimal(sqlite3_column_int64(rows, 0), bytes);
+            bytes += '|';
+            AppendColumnText(rows, 1, bytes);
+            bytes += '|';
+            AppendColumnText(rows, 2, bytes);
+            for (int column = 3; column < 8; ++column) {
+                bytes += '|';
+                AppendDecimal(sqlite3_column_int64(rows, column), bytes);
+            }
+            for (int column = 8; column < 10; ++column) {
+                bytes += '|';
+                AppendDecimal(sqlite3_column_bytes(rows, column), bytes);
+                bytes += ':';
+                AppendColumnText(rows, column, bytes);
+            }
             unsigned char digest[EVP_MAX_MD_SIZE];
             unsigned int length = 0;
             EVP_DigestInit_ex(context, md, nullptr);
-            EVP_DigestUpdate(context, previous.data(), previous.size());
+            EVP_DigestUpdate(context, chain, sizeof chain);
             EVP_DigestUpdate(context, "|", 1);
             EVP_DigestUpdate(context, bytes.data(), bytes.size());
             EVP_DigestFinal_ex(context, digest, &length);
             static constexpr char kHex[] = "0123456789abcdef";
-            std::string hex(2 * length, '0');
-            for (unsigned int i = 0; i < length; ++i) {
-                hex[2 * i] = kHex[digest[i] >> 4];
-                hex[2 * i + 1] = kHex[digest[i] & 0xF];
+            for (unsigned int i = 0; i < 32; ++i) {
+                chain[2 * i] = kHex[digest[i] >> 4];
+                chain[2 * i + 1] = kHex[digest[i] & 0xF];
             }
-            if (hex != Column(rows, 10)) {
+            if (sqlite3_column_bytes(rows, 10) != 64 ||
+                std::memcmp(sqlite3_column_text(rows, 10), chain, sizeof chain) != 0) {
                 Fail("chain of entry " + std::to_string(count + 1));
             }
-            previous = std::move(hex);
             ++count;
         }
         sqlite3_finalize(rows);
-        sqlite3_close(db);
         if (count != kJournalEntries) {
             Fail("rows");
         }
+        sqlite3_stmt* trips = kw::bench::Prepare(db, "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2, "
+                                                     "INTERN, EXTRA, LFDNR FROM FAHRTEN ORDER BY LFDNR");
+        while (sqlite3_step(trips) == SQLITE_ROW) {
+            for (int column : {0, 1, 2, 3, 6, 7}) {
+                sum += sqlite3_column_type(trips, column);
+            }
+            for (int column = 0; column < 4; ++column) {
+                sum += sqlite3_column_int64(trips, column);
+            }
+            for (int column = 4; column < 6; ++column) {
+                benchmark::DoNotOptimize(sqlite3_column_text(trips, column));
+                sum += sqlite3_column_bytes(trips, column);
+            }
+        }
+        sqlite3_finalize(trips);
+        kw::bench::Exec(db, "COMMIT");
+        benchmark::DoNotOptimize(sum);
     }
+    sqlite3_close(db);
     EVP_MD_CTX_free(context);
     EVP_MD_free(md);
     state.SetItemsProcessed(state.iterations() * kJournalEntries);
@@ -233,6 +282,9 @@ const bool kJournalShareReal =
     kw::bench::AddRatio("BM_TakeOver_WithJournal", "BM_TakeOver_WithoutJournal", 1.1, true);
 BENCHMARK(BM_Verify)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Verify_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// CPU medians; everything runs in this process.
+const bool kVerify = kw::bench::AddRatio("BM_Verify", "BM_Verify_SqliteFloor", 1.5);
 
 } // namespace
 

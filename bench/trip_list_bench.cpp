@@ -1,10 +1,9 @@
-// The year's list, the checks of a new trip and a whole take-over on a trip file of 1,000,000 trips,
-// each beside plain prepared SQLite statements doing the same reads on the same file and indexes.
-//
-// The file: 4 vehicles, 40 years (1985 to 2024), consecutive trips of 3 km with a 1 km gap after
-// every third. Per vehicle ten years hold 1000 trips (2024 among them) and thirty years 8000.
+// The year's list, the checks of a new trip and a whole take-over on a trip file of 1,000,000 trips
+// (MillionTripFile.h), each beside plain prepared SQLite statements doing the same reads on the same
+// file and indexes.
 
 #include "BenchSupport.h"
+#include "MillionTripFile.h"
 #include "PlainJournal.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
@@ -28,73 +27,9 @@ namespace {
 using namespace kw;
 using bench::Fail;
 
-constexpr int kVehicles = 4;
-constexpr int kFirstYear = 1985;
-constexpr int kYears = 40;
-constexpr int kSmallYearTrips = 1000;
-constexpr int kLargeYearTrips = 8000;
+using bench::ForEachGeneratedTrip;
 constexpr int kSmallYear = 2024; // a year of 1000 trips, and the last one
 constexpr int kLargeYear = 2023; // a year of 8000 trips
-constexpr std::int32_t kFirstKm = 1000;
-
-int TripsInYear(int yearIndex) {
-    return yearIndex % 4 == 3 ? kSmallYearTrips : kLargeYearTrips;
-}
-
-bool IsLeap(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-std::uint32_t DateOfDay(int year, int dayOfYear) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int month = 1;
-    for (int days : kDays) {
-        if (month == 2 && IsLeap(year)) {
-            ++days;
-        }
-        if (dayOfYear < days) {
-            break;
-        }
-        dayOfYear -= days;
-        ++month;
-    }
-    return PackDate(dayOfYear + 1, month, year);
-}
-
-// Calls make(trip, serial) for every trip of the file, vehicle after vehicle, in reading order; the
-// serial counts each vehicle's trips from 0.
-template <class Make> void ForEachGeneratedTrip(Make&& make) {
-    TripRecord trip;
-    for (int vehicle = 1; vehicle <= kVehicles; ++vehicle) {
-        std::int32_t km = kFirstKm;
-        int serial = 0;
-        for (int y = 0; y < kYears; ++y) {
-            const int year = kFirstYear + y;
-            const int count = TripsInYear(y);
-            const int days = IsLeap(year) ? 366 : 365;
-            for (int j = 0; j < count; ++j) {
-                ClearRecord(trip);
-                trip.AUTONR = static_cast<std::int16_t>(vehicle);
-                trip.DATUM = DateOfDay(year, static_cast<int>(static_cast<long>(j) * days / count));
-                trip.STARTKM = km;
-                trip.ENDKM = km + 3;
-                char text[64];
-                std::snprintf(text, sizeof text,
-                              "Fahrt %d nach M\xFCnchen, Kunde Stra\xDF"
-                              "er",
-                              serial);
-                SetFixed(trip.TEXT1, text);
-                if (serial % 2 == 0) {
-                    SetFixed(trip.TEXT2, "Besprechung und R\xFC"
-                                         "ckfahrt");
-                }
-                make(trip, serial);
-                km = trip.ENDKM + (serial % 3 == 2 ? 1 : 0);
-                ++serial;
-            }
-        }
-    }
-}
 
 // A trip that fits into a gap of 1 km of the file: both checks run their search, and both pass.
 std::vector<TripRecord> GapEntries(std::size_t wanted) {
@@ -130,37 +65,6 @@ struct Shared {
 
 Shared* shared = nullptr;
 
-// Builds the file in a child process, so that its peak memory does not count for the benchmarks.
-void BuildFile(const std::string& path) {
-    const pid_t child = ::fork();
-    if (child < 0) {
-        Fail("fork");
-    }
-    if (child == 0) {
-        TripFile::Create(path);
-        TripFile file;
-        int error = file.Open(path);
-        if (error == 0) {
-            error = file.BeginBatch();
-        }
-        ForEachGeneratedTrip([&file, &error](const TripRecord& trip, int) {
-            if (error == 0) {
-                error = file.Add(trip);
-            }
-        });
-        if (error == 0) {
-            error = file.CommitBatch();
-        }
-        file.Close();
-        ::_exit(error == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        Fail("building the trip file failed");
-    }
-}
-
 sqlite3_stmt* Prepare(const std::string& sql) {
     return bench::Prepare(shared->db, sql);
 }
@@ -169,7 +73,7 @@ void Setup() {
     shared = new Shared;
     ::setenv("KILOMETERWART_HIVE", shared->folder.File("hive").c_str(), 1);
     shared->path = shared->folder.File("Kilometerwart.dat");
-    BuildFile(shared->path);
+    bench::BuildMillionTripFile(shared->path);
     shared->buildPeakKb = bench::PeakRssKb(true);
 
     if (const int error = shared->file.Open(shared->path); error != 0) {

@@ -5,6 +5,7 @@
 #include "logbook/core/FillTripList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
+#include "logbook/core/TripRanges.h"
 #include "logbook/core/TripStore.h"
 #include "runtime/keyed/ErrorCodes.h"
 
@@ -81,69 +82,168 @@ std::optional<Notice> CheckRequiredFields(const TripRecord& entry) {
     return std::nullopt;
 }
 
-std::optional<Notice> CheckAgainstStoredTrips(TripStore& file, std::int16_t vehicle, const TripRecord& entry,
-                                              int* error) {
-    int ignored = 0;
-    int& searchError = error != nullptr ? *error : ignored;
+namespace {
+
+// A trip a search found: its readings and date always, its texts once it is whole.
+struct Neighbour {
+    TripRecord trip;
+    bool whole = false;
+};
+
+// The searches in the trip file itself.
+class FileSearches {
+public:
+    FileSearches(TripStore& file, std::int16_t vehicle) : file_(file), vehicle_(vehicle) {}
+    std::optional<Neighbour> Before(std::int32_t km) { return Found(file_.TripBefore(vehicle_, km)); }
+    std::optional<Neighbour> After(std::int32_t km) { return Found(file_.TripAfter(vehicle_, km)); }
+    bool MakeWhole(Neighbour&, bool) { return true; }
+    int Error() const { return error_; }
+
+private:
+    std::optional<Neighbour> Found(std::optional<TripRecord> trip) {
+        if (!trip) {
+            error_ = SearchFailed(file_.Error()) ? file_.Error() : 0;
+            return std::nullopt;
+        }
+        return Neighbour{*trip, true};
+    }
+
+    TripStore& file_;
+    std::int16_t vehicle_;
+    int error_ = 0;
+};
+
+// The same answers from the vehicle's trips in memory; only a trip a refusal names is read from the
+// file, by the search that finds exactly it.
+class RangeSearches {
+public:
+    RangeSearches(TripStore& file, const TripRanges& ranges, std::int16_t vehicle)
+        : file_(file), ranges_(ranges), vehicle_(vehicle) {}
+    std::optional<Neighbour> Before(std::int32_t km) const {
+        return Found(ranges_.Before(km), ranges_.BelowAll());
+    }
+    std::optional<Neighbour> After(std::int32_t km) const {
+        return Found(ranges_.After(km), ranges_.AboveAll());
+    }
+    bool MakeWhole(Neighbour& neighbour, bool before) {
+        if (neighbour.whole) {
+            return true;
+        }
+        // The last of its start km and the first of its end km: the searches land on it.
+        const std::optional<TripRecord> trip = before ? file_.TripBefore(vehicle_, neighbour.trip.STARTKM)
+                                                      : file_.TripAfter(vehicle_, neighbour.trip.ENDKM);
+        if (!trip) {
+            error_ = SearchFailed(file_.Error()) ? file_.Error() : keyed::kRecordNotAvailable;
+            return false;
+        }
+        neighbour = {*trip, true};
+        return true;
+    }
+    int Error() const { return error_; }
+
+private:
+    std::optional<Neighbour> Found(const TripRange* range, const std::optional<TripRecord>& beyond) const {
+        if (range == nullptr) {
+            return beyond ? std::optional<Neighbour>(Neighbour{*beyond, true}) : std::nullopt;
+        }
+        Neighbour neighbour{};
+        neighbour.trip.AUTONR = vehicle_;
+        neighbour.trip.DATUM = range->date;
+        neighbour.trip.STARTKM = range->startKm;
+        neighbour.trip.ENDKM = range->endKm;
+        return neighbour;
+    }
+
+    TripStore& file_;
+    const TripRanges& ranges_;
+    std::int16_t vehicle_;
+    int error_ = 0;
+};
+
+template <class Searches>
+std::optional<Notice> CheckNeighbours(Searches& searches, const TripRecord& entry, int& searchError) {
     searchError = 0;
+    const auto failed = [&searches, &searchError] {
+        searchError = searches.Error();
+        return SearchNotice(searchError);
+    };
+    const auto refusal = [&](const char* first, std::string second, Neighbour& trip, bool before) {
+        return searches.MakeWhole(trip, before) ? TripNotice(first, std::move(second), trip.trip) : failed();
+    };
     // The trip with the largest start km below the new end km is looked for first, where it matters:
     // when it starts no later than the new trip, it is also the trip just below, and that search is
     // saved (every trip of an import runs through here).
     const bool longTrip = entry.ENDKM - entry.STARTKM >= 2;
-    std::optional<TripRecord> inside;
+    std::optional<Neighbour> inside;
     if (longTrip) {
-        inside = file.TripBefore(vehicle, entry.ENDKM - 1);
-        if (!inside && SearchFailed(file.Error())) {
-            searchError = file.Error();
-            return SearchNotice(searchError);
+        inside = searches.Before(entry.ENDKM - 1);
+        if (!inside && searches.Error() != 0) {
+            return failed();
         }
     }
-    std::optional<TripRecord> before;
-    if (longTrip && (!inside || inside->STARTKM <= entry.STARTKM)) {
+    std::optional<Neighbour> before;
+    if (longTrip && (!inside || inside->trip.STARTKM <= entry.STARTKM)) {
         before = inside;
     } else {
-        before = file.TripBefore(vehicle, entry.STARTKM);
-        if (!before && SearchFailed(file.Error())) {
-            searchError = file.Error();
-            return SearchNotice(searchError);
+        before = searches.Before(entry.STARTKM);
+        if (!before && searches.Error() != 0) {
+            return failed();
         }
     }
     if (before) {
-        if (before->ENDKM > entry.STARTKM) {
-            return TripNotice(
-                kKmWrong, "den Start-km-Stand " + FormatWhole(entry.STARTKM) + " überschreitet:", *before);
+        if (before->trip.ENDKM > entry.STARTKM) {
+            return refusal(kKmWrong,
+                           "den Start-km-Stand " + FormatWhole(entry.STARTKM) + " überschreitet:", *before,
+                           true);
         }
-        if (Earlier(entry.DATUM, before->DATUM)) {
-            return TripNotice(kDateWrong, "einen kleineren km-Stand aber ein späteres Datum hat:", *before);
+        if (Earlier(entry.DATUM, before->trip.DATUM)) {
+            return refusal(kDateWrong, "einen kleineren km-Stand aber ein späteres Datum hat:", *before,
+                           true);
         }
     }
-    const std::optional<TripRecord> after = file.TripAfter(vehicle, entry.ENDKM);
-    if (!after && SearchFailed(file.Error())) {
-        searchError = file.Error();
-        return SearchNotice(searchError);
+    std::optional<Neighbour> after = searches.After(entry.ENDKM);
+    if (!after && searches.Error() != 0) {
+        return failed();
     }
     if (after) {
-        if (after->STARTKM < entry.ENDKM) {
-            return TripNotice(kKmWrong,
-                              "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *after);
+        if (after->trip.STARTKM < entry.ENDKM) {
+            return refusal(
+                kKmWrong, "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *after, false);
         }
-        if (Earlier(after->DATUM, entry.DATUM)) {
+        if (Earlier(after->trip.DATUM, entry.DATUM)) {
             // Two trips of 0 km at the same reading may follow each other on later days.
-            const bool bothZeroAtSameReading = entry.ENDKM == after->ENDKM &&
-                                               entry.STARTKM == after->STARTKM &&
-                                               after->STARTKM == after->ENDKM;
+            const bool bothZeroAtSameReading = entry.ENDKM == after->trip.ENDKM &&
+                                               entry.STARTKM == after->trip.STARTKM &&
+                                               after->trip.STARTKM == after->trip.ENDKM;
             if (!bothZeroAtSameReading) {
-                return TripNotice(kDateWrong, "einen größeren km-Stand aber ein früheres Datum hat:", *after);
+                return refusal(kDateWrong, "einen größeren km-Stand aber ein früheres Datum hat:", *after,
+                               false);
             }
         }
     }
     // The trips just below and just above fit; one lying wholly inside the new trip would still make
     // the readings contradict each other (and the private kilometres negative).
-    if (inside && inside->STARTKM > entry.STARTKM) {
-        return TripNotice(kKmWrong,
-                          "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *inside);
+    if (inside && inside->trip.STARTKM > entry.STARTKM) {
+        return refusal(kKmWrong, "den End-km-Stand " + FormatWhole(entry.ENDKM) + " unterschreitet:", *inside,
+                       true);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Notice> CheckAgainstStoredTrips(TripStore& file, std::int16_t vehicle, const TripRecord& entry,
+                                              int* error) {
+    int ignored = 0;
+    FileSearches searches(file, vehicle);
+    return CheckNeighbours(searches, entry, error != nullptr ? *error : ignored);
+}
+
+std::optional<Notice> CheckAgainstTripRanges(TripStore& file, const TripRanges& ranges, std::int16_t vehicle,
+                                             const TripRecord& entry, int* error) {
+    int ignored = 0;
+    RangeSearches searches(file, ranges, vehicle);
+    return CheckNeighbours(searches, entry, error != nullptr ? *error : ignored);
 }
 
 TakeOverResult TakeOverTrip(TripStore& file, std::int16_t vehicle, int year, TripRecord& entry,

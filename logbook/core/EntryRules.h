@@ -51,6 +51,12 @@ std::optional<Notice> CheckRequiredFields(const TripRecord& entry);
 std::optional<Notice> CheckAgainstStoredTrips(TripStore& file, std::int16_t vehicle, const TripRecord& entry,
                                               int* error = nullptr);
 
+class TripRanges;
+// The same checks answered from the vehicle's trips held in memory (loaded from the file, with the trips
+// added since); the file is read only for the trip a refusal names.
+std::optional<Notice> CheckAgainstTripRanges(TripStore& file, const TripRanges& ranges, std::int16_t vehicle,
+                                             const TripRecord& entry, int* error = nullptr);
+
 struct TakeOverResult {
     // The trip is in the file, the entry has been cleared and the list rebuilt.
     bool stored = false;

@@ -166,6 +166,10 @@ std::optional<TripRecord> TripStore::TripAfter(std::int16_t vehicle, std::int32_
     return buffer_;
 }
 
+keyed::RowCursor TripStore::ReadVehicleReadings(std::int16_t vehicle) {
+    return file_->ReadStoredOnKey(KEYSTARTKM, vehicle, {"STARTKM", "ENDKM", "DATUM", keyed::kOrderColumn});
+}
+
 int TripStore::Add(const TripRecord& record, ChangeKind kind) {
     buffer_ = record;
     // Reserved bytes are always stored as zero, whatever the caller left in them.

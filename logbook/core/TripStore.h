@@ -4,6 +4,7 @@
 #include "logbook/core/Dates.h"
 #include "logbook/core/TripRecord.h"
 #include "runtime/keyed/WholeFileCheck.h"
+#include "runtime/keyed/Rows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,10 @@ public:
     std::optional<TripRecord> TripBefore(std::int16_t vehicle, std::int32_t startKm);
     // The vehicle's trip with the smallest end km not below endKm.
     std::optional<TripRecord> TripAfter(std::int16_t vehicle, std::int32_t endKm);
+
+    // The vehicle's trips as the file holds them, in the order of KEYSTARTKM: the columns STARTKM,
+    // ENDKM, DATUM and the order of adding, each as stored (see keyed::RowView).
+    keyed::RowCursor ReadVehicleReadings(std::int16_t vehicle);
 
     // Calls visit(const TripRecord&) for each trip of the vehicle dated in the year, in KEYDATUM order.
     // 0, or the error code of a read that failed (the trips before it have been visited). visit must

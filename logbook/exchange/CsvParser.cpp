@@ -90,10 +90,22 @@ bool CsvReader::Next(CsvRecord& record) {
     }
 }
 
+namespace {
+
+// A plain loop: find_first_of asks a set of characters for each byte, several times slower.
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+    while (pos < text.size() && text[pos] != '\n' && text[pos] != '\r') {
+        ++pos;
+    }
+    return pos;
+}
+
+} // namespace
+
 bool LineLengthGuard::Take(std::string_view piece) {
     std::size_t pos = 0;
     while (pos < piece.size()) {
-        const std::size_t end = std::min(piece.find_first_of("\r\n", pos), piece.size());
+        const std::size_t end = LineEnd(piece, pos);
         if (end > pos) {
             afterCr_ = false;
             length_ += end - pos;

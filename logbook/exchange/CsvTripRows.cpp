@@ -89,7 +89,8 @@ std::string ReadText(std::string_view column, std::string_view utf8, char (&fiel
             return FieldPrefix(column) + ": Zeilenumbrüche und Steuerzeichen sind nicht erlaubt.";
         }
     }
-    std::string cp1252;
+    // Kept from row to row: two texts a row would otherwise allocate twice.
+    thread_local std::string cp1252;
     if (!Utf8ToCp1252(text, cp1252)) {
         const std::string bad = FirstCharacterNotInCp1252(text);
         if (!IsValidUtf8(bad)) {

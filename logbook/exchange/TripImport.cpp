@@ -4,6 +4,7 @@
 #include "logbook/core/FileErrors.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
+#include "logbook/core/TripRanges.h"
 #include "logbook/exchange/CsvEncoding.h"
 #include "logbook/exchange/CsvFile.h"
 #include "logbook/exchange/CsvParser.h"
@@ -11,6 +12,7 @@
 #include "logbook/journal/TripFile.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace kw {
@@ -21,13 +23,34 @@ constexpr char kNothingStored[] = "Es wurde keine Fahrt gespeichert.";
 // The same checks, in the same order, as the take-over of the logbook window. A search that the trip
 // file could not answer leaves its code in searchError: that is no refusal of the trip.
 std::optional<Notice> CheckTrip(TripFile& file, std::int16_t vehicle, const TripRecord& trip,
-                                int& searchError) {
+                                int& searchError, const TripRanges* ranges = nullptr) {
     searchError = 0;
     std::optional<Notice> refusal = CheckRequiredFields(trip);
     if (!refusal) {
-        refusal = CheckAgainstStoredTrips(file, vehicle, trip, &searchError);
+        refusal = ranges != nullptr ? CheckAgainstTripRanges(file, *ranges, vehicle, trip, &searchError)
+                                    : CheckAgainstStoredTrips(file, vehicle, trip, &searchError);
     }
     return refusal;
+}
+
+// Below this many rows the searches are too few to be worth the set-up of the other way.
+constexpr std::size_t kRowsForMemoryChecks = 64;
+// Measured on a file of 1,000,000 trips (bench/import_bench.cpp, each way forced): reading one of the
+// vehicle's trips into memory costs about 0.4 us, a row's index searches about 2 us. The trips are read
+// only while there are no more than this many per row of the file, below the break-even of about 5;
+// a vehicle with more stops the reading after that many, which bounds what the attempt wastes.
+constexpr std::size_t kTripsReadPerRow = 4;
+
+// The vehicle's trips in memory when that is cheaper than two searches per row.
+int ChooseChecks(TripFile& file, std::int16_t vehicle, std::size_t rows, StoredTripChecks checks,
+                 TripRanges& ranges) {
+    if (checks == StoredTripChecks::IndexSearches ||
+        (checks == StoredTripChecks::BySize && rows < kRowsForMemoryChecks)) {
+        return 0;
+    }
+    const std::size_t limit = checks == StoredTripChecks::InMemory ? std::numeric_limits<std::size_t>::max()
+                                                                   : rows * kTripsReadPerRow;
+    return ranges.Load(file, vehicle, limit);
 }
 
 std::string ReadFailed(int error) {
@@ -134,11 +157,12 @@ Notice WrappedNotice(std::string_view message) {
 }
 
 TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_view bytes,
-                             const ImportProceed& proceed) {
+                             const ImportProceed& proceed, StoredTripChecks checks) {
     if (bytes.size() > kImportFileBytes) {
         return Failed(FileTooLarge({}) + ' ' + kNothingStored);
     }
-    if (LineLengthGuard lines(kImportLineBytes); !lines.Take(bytes)) {
+    LineLengthGuard lines(kImportLineBytes);
+    if (!lines.Take(bytes)) {
         return Failed(LineTooLong(lines.Line()) + ' ' + kNothingStored);
     }
     // Valid UTF-8 is read where it lies; only Windows-1252 needs a converted copy.
@@ -171,7 +195,14 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
     if (const int error = file.BeginBatch(); error != 0) {
         return Failed(StoreFailed(error), error);
     }
+    TripRanges ranges;
+    if (const int error = ChooseChecks(file, vehicle, static_cast<std::size_t>(lines.Line()), checks, ranges);
+        error != 0) {
+        file.RollbackBatch();
+        return Failed(ReadFailed(error), error);
+    }
     TripImportResult result;
+    result.checkedInMemory = ranges.Loaded();
     TripRecord trip;
     while (reader.Next(row)) {
         if (proceed && !proceed(row.line)) {
@@ -186,7 +217,8 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
             continue;
         }
         int searchError = 0;
-        if (const std::optional<Notice> refusal = CheckTrip(file, vehicle, trip, searchError)) {
+        if (const std::optional<Notice> refusal =
+                CheckTrip(file, vehicle, trip, searchError, ranges.Loaded() ? &ranges : nullptr)) {
             if (searchError != 0) {
                 file.RollbackBatch();
                 return Failed(ReadFailed(searchError), searchError);
@@ -197,6 +229,9 @@ TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_v
         if (const int error = file.Add(trip, ChangeKind::Imported); error != 0) {
             file.RollbackBatch();
             return Failed(StoreFailed(error), error);
+        }
+        if (ranges.Loaded()) {
+            ranges.Add(trip);
         }
         ++result.stored;
     }

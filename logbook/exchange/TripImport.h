@@ -44,8 +44,14 @@ struct TripImportResult {
     // Set when the file could not be read or is no file of trips, when the import was stopped, or
     // when the trip file failed: then nothing of this import is stored.
     std::string error;
-    int fileError = 0; // the trip file's error code behind the error, 0 otherwise
+    int fileError = 0;            // the trip file's error code behind the error, 0 otherwise
+    bool checkedInMemory = false; // the checks began with the vehicle's trips held in memory
 };
+
+// How the rows are checked against the stored trips: chosen by the sizes of the import and of the
+// vehicle's trips, or (for tests) always through index searches or always in memory where the file
+// allows it.
+enum class StoredTripChecks { BySize, IndexSearches, InMemory };
 
 // Called before each row with its line number; false stops the import, which then stores nothing.
 using ImportProceed = std::function<bool(int line)>;
@@ -53,7 +59,8 @@ using ImportProceed = std::function<bool(int line)>;
 // Imports the rows of a CSV file's content for the vehicle. The stored rows are committed together
 // at the end, so an import that is stopped or interrupted stores none of them and can be run again.
 TripImportResult ImportTrips(TripFile& file, std::int16_t vehicle, std::string_view bytes,
-                             const ImportProceed& proceed = {});
+                             const ImportProceed& proceed = {},
+                             StoredTripChecks checks = StoredTripChecks::BySize);
 TripImportResult ImportTripsFromFile(TripFile& file, std::int16_t vehicle, const std::string& path,
                                      const ImportProceed& proceed = {});
 

@@ -40,7 +40,8 @@ void AppendText(const std::string& text, std::string& out) {
 void AppendNumber(std::int64_t value, std::string& out) {
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    out.append(digits, result.ptr);
+    // By length: appending an iterator range goes through a general replace.
+    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
 }
 
 std::string_view ChangeKindName(ChangeKind kind) {
@@ -88,11 +89,13 @@ JournalTrip TripAsRead(const JournalTrip& stored) {
 }
 
 bool TextReadsAsStored(std::string_view text) {
-    if (text.size() > sizeof TripRecord::TEXT1 || (!text.empty() && text.back() == ' ')) {
+    if (text.empty()) {
+        return true;
+    }
+    if (text.back() == ' ' || text.find('\0') != std::string_view::npos) {
         return false;
     }
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return c > 0 && static_cast<unsigned char>(c) < 0x80; });
+    return keyed::FitsCp1252Field(text, sizeof TripRecord::TEXT1);
 }
 
 std::string DescribeTrip(const JournalTrip& trip) {

@@ -34,7 +34,8 @@ TripRecord TripRecordOf(const JournalTrip& trip);
 // through Windows-1252, numbers in the record's widths. This is the form a take-out records, so a
 // row written by other tools or an earlier version is journaled and compared in it.
 JournalTrip TripAsRead(const JournalTrip& stored);
-// Whether TripAsRead leaves the text as it is: plain ASCII that fits its field.
+// Whether TripAsRead leaves the text as it is: characters of Windows-1252 that fit its field, neither
+// a NUL nor a blank at the end.
 bool TextReadsAsStored(std::string_view text);
 // "Auto 1, 10.01.2014, Start-km 1000, End-km 1100, Büro"
 std::string DescribeTrip(const JournalTrip& trip);

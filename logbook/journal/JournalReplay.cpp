@@ -8,6 +8,9 @@
 
 namespace kw {
 
+// Bytes of a trip's canonical form, reserved ahead: room not written to costs no memory.
+constexpr std::size_t kFormBytes = 128;
+
 void TripCounts::Reserve(std::size_t count) {
     std::size_t capacity = 16;
     while (capacity < 2 * count) {
@@ -16,21 +19,33 @@ void TripCounts::Reserve(std::size_t count) {
     if (capacity > slots_.size()) {
         Rehash(capacity);
     }
+    forms_.reserve(count * kFormBytes);
 }
 
-std::int64_t* TripCounts::Find(std::string_view form) {
+std::uint32_t TripCounts::HashOf(std::string_view form) {
+    const std::size_t hash = std::hash<std::string_view>{}(form);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+std::int32_t* TripCounts::Find(std::string_view form) {
     if (slots_.empty()) {
         return nullptr;
     }
-    Slot& slot = Probe(form, std::hash<std::string_view>{}(form));
+    Slot& slot = Probe(form, HashOf(form));
     return slot.offset == kEmpty ? nullptr : &slot.count;
+}
+
+void TripCounts::Prefetch(std::string_view form) const {
+    if (!slots_.empty()) {
+        __builtin_prefetch(&slots_[HashOf(form) & (slots_.size() - 1)]);
+    }
 }
 
 void TripCounts::Add(std::string_view form) {
     if (2 * (used_ + 1) > slots_.size()) {
         Rehash(std::max<std::size_t>(16, 2 * slots_.size()));
     }
-    const std::size_t hash = std::hash<std::string_view>{}(form);
+    const std::uint32_t hash = HashOf(form);
     Slot& slot = Probe(form, hash);
     if (slot.offset == kEmpty) {
         slot = {hash, static_cast<std::uint32_t>(forms_.size()), static_cast<std::uint32_t>(form.size()), 0};
@@ -40,7 +55,7 @@ void TripCounts::Add(std::string_view form) {
     ++slot.count;
 }
 
-TripCounts::Slot& TripCounts::Probe(std::string_view form, std::size_t hash) {
+TripCounts::Slot& TripCounts::Probe(std::string_view form, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot& slot = slots_[i];
@@ -86,7 +101,7 @@ std::string JournalReplay::Apply(std::int64_t number, std::string_view kindName,
         trips_.Add(trip);
         return {};
     case ChangeKind::TakenOut: {
-        std::int64_t* found = trips_.Find(trip);
+        std::int32_t* found = trips_.Find(trip);
         if (found == nullptr || *found == 0) {
             return "die herausgenommene Fahrt stand nicht im Fahrtenbuch";
         }

@@ -14,10 +14,14 @@ namespace kw {
 // journal of a hundred thousand trips costs no allocation per trip and one probe per look-up.
 class TripCounts {
 public:
+    // Room for this many forms, so that a run of adds neither moves the forms nor rehashes.
     void Reserve(std::size_t count);
     // The count of the form; nullptr when it was never counted.
-    std::int64_t* Find(std::string_view form);
+    std::int32_t* Find(std::string_view form);
     void Add(std::string_view form);
+    // Fetches the form's slot into the cache ahead of its Find or Add: on a large journal the slots
+    // are spread over megabytes, and the hashing of the entry hides the fetch.
+    void Prefetch(std::string_view form) const;
     // Each form whose count is above 0.
     template <class Visit> void ForEachLeft(Visit&& visit) const {
         for (const Slot& slot : slots_) {
@@ -29,13 +33,15 @@ public:
 
 private:
     static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+    // 16 bytes: a verify of a large journal probes these at random, so their size is its memory traffic.
     struct Slot {
-        std::size_t hash = 0;
+        std::uint32_t hash = 0;
         std::uint32_t offset = kEmpty;
         std::uint32_t length = 0;
-        std::int64_t count = 0;
+        std::int32_t count = 0;
     };
-    Slot& Probe(std::string_view form, std::size_t hash);
+    static std::uint32_t HashOf(std::string_view form);
+    Slot& Probe(std::string_view form, std::uint32_t hash);
     void Rehash(std::size_t capacity);
 
     std::vector<Slot> slots_;

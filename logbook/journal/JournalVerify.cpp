@@ -97,6 +97,21 @@ std::string CompareTrips(keyed::KeyedFile& file, JournalReplay& replay, int& err
     std::string key;
     std::string broken;
     std::optional<JournalTrip> extra;
+    // A row is counted off one row late, so that its slot is fetched while the next row is read.
+    std::string pending;
+    bool pendingPlain = false; // its reserved bytes are NULL, as the program stores them
+    bool havePending = false;
+    const auto countOff = [&replay, &extra](const std::string& form, bool plain) {
+        std::int32_t* found = replay.Trips().Find(form);
+        if (!plain || found == nullptr || *found == 0) {
+            const JournalTrip trip = JournalTripOfCanonical(form);
+            if (!extra || Before(trip, *extra)) {
+                extra = trip;
+            }
+            return;
+        }
+        --*found;
+    };
     while (rows.Next()) {
         const RowView& row = rows.Row();
         if (const char* column = NotWhole(row)) {
@@ -116,16 +131,17 @@ std::string CompareTrips(keyed::KeyedFile& file, JournalReplay& replay, int& err
                                      std::string(row.Text(5))};
             AppendCanonicalTrip(TripAsRead(stored), key);
         }
-        std::int64_t* found = replay.Trips().Find(key);
-        if (row.Type(6) != StoredType::Null || row.Type(7) != StoredType::Null || found == nullptr ||
-            *found == 0) {
-            const JournalTrip trip = JournalTripOfCanonical(key);
-            if (!extra || Before(trip, *extra)) {
-                extra = trip;
-            }
-            continue;
+        replay.Trips().Prefetch(key);
+        const bool plain = row.Type(6) == StoredType::Null && row.Type(7) == StoredType::Null;
+        if (havePending) {
+            countOff(pending, pendingPlain);
         }
-        --*found;
+        std::swap(key, pending);
+        pendingPlain = plain;
+        havePending = true;
+    }
+    if (havePending && broken.empty()) {
+        countOff(pending, pendingPlain);
     }
     error = rows.Error();
     if (error != keyed::kOk || !broken.empty()) {
@@ -176,6 +192,24 @@ std::string CompareTakeOuts(TripJournal& journal, const JournalReplay& replay, i
            ", der keine offene Entnahme ist.";
 }
 
+// Entries written together share their time stamp: it is read once for all of them.
+class TimeStamps {
+public:
+    std::optional<std::int64_t> Seconds(std::string_view time) {
+        if (!known_ || time != time_) {
+            time_.assign(time);
+            seconds_ = JournalTimeSeconds(time);
+            known_ = true;
+        }
+        return seconds_;
+    }
+
+private:
+    bool known_ = false;
+    std::string time_;
+    std::optional<std::int64_t> seconds_;
+};
+
 struct EntryCheck {
     std::int64_t entries = 0;
     std::int64_t existing = 0;
@@ -193,6 +227,7 @@ void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor*
     std::string canonical;
     char computed[64];
     std::int64_t lastSeconds = INT64_MIN;
+    TimeStamps stamps;
     while (rows.Next()) {
         const RowView& row = rows.Row();
         const std::int64_t number = row.Int(kEntryNumber);
@@ -204,6 +239,7 @@ void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor*
         const std::size_t tripStart = canonical.size();
         AppendTripColumns(row, kEntryVehicle, canonical);
         const std::string_view trip = std::string_view(canonical).substr(tripStart);
+        replay.Trips().Prefetch(trip);
         if (visitor != nullptr) {
             visitor->Visit(number, time, kind, reference, trip);
         }
@@ -217,7 +253,7 @@ void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor*
                    row.Text(kEntryChain) != std::string_view(computed, 64)) {
             check.broken = "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +
                            " passt nicht zur Prüfkette, er wurde nachträglich verändert.";
-        } else if (const std::optional<std::int64_t> seconds = JournalTimeSeconds(time);
+        } else if (const std::optional<std::int64_t> seconds = stamps.Seconds(time);
                    !seconds || *seconds < lastSeconds) {
             check.broken =
                 "Änderungsprotokoll verletzt: " + EntryName(number, time, kind) +

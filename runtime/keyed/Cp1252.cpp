@@ -124,6 +124,26 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
     }
 }
 
+bool FitsCp1252Field(std::string_view utf8, std::size_t size) {
+    std::size_t characters = 0;
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t run = AsciiRun(utf8.substr(pos));
+        pos += run;
+        characters += run;
+        if (pos == utf8.size()) {
+            break;
+        }
+        char byte = 0;
+        // U+FFFD, also of a broken sequence, is no character of Windows-1252.
+        if (!EncodeCp1252(NextCharacter(utf8, pos), byte)) {
+            return false;
+        }
+        ++characters;
+    }
+    return characters <= size;
+}
+
 void Utf8ToCp1252Field(std::string_view utf8, char* field, std::size_t size) {
     std::size_t out = 0;
     std::size_t pos = 0;

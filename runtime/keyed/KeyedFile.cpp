@@ -24,6 +24,16 @@ bool AllZero(const unsigned char* at, std::size_t size) {
     return true;
 }
 
+// The text field's UTF-8, without the trailing blanks of its fixed width.
+void AppendFieldText(const FieldDef& def, const unsigned char* record, std::string& out) {
+    const char* at = reinterpret_cast<const char*>(record + def.offset);
+    std::size_t length = def.size;
+    while (length > 0 && (at[length - 1] == ' ' || at[length - 1] == '\0')) {
+        --length;
+    }
+    AppendCp1252AsUtf8({at, length}, out);
+}
+
 // Prepare failures after the schema check: the file was changed under us into something not ours.
 int MapPrepareResult(int rc) {
     return rc == SQLITE_ERROR ? kInvalidFile : MapSqliteResult(rc);
@@ -57,12 +67,8 @@ void KeyedFile::BindField(sqlite3_stmt* statement, int index, std::size_t field,
     const FieldDef& def = layout_.layout.fields[field];
     const unsigned char* at = record + def.offset;
     if (def.kind == FieldKind::Text) {
-        std::size_t length = def.size;
-        while (length > 0 && (at[length - 1] == ' ' || at[length - 1] == '\0')) {
-            --length;
-        }
         scratch_.clear();
-        AppendCp1252AsUtf8({reinterpret_cast<const char*>(at), length}, scratch_);
+        AppendFieldText(def, record, scratch_);
         sqlite3_bind_text(statement, index, scratch_.data(), static_cast<int>(scratch_.size()),
                           SQLITE_TRANSIENT);
     } else if (def.kind == FieldKind::Bytes) {
@@ -236,8 +242,19 @@ int KeyedFile::Write(sqlite3_stmt* statement) {
 }
 
 void KeyedFile::BindFields(sqlite3_stmt* statement, const unsigned char* record) {
-    for (std::size_t field = 0; field < layout_.layout.fields.size(); ++field) {
-        BindField(statement, static_cast<int>(field) + 1, field, record);
+    const std::vector<FieldDef>& fields = layout_.layout.fields;
+    written_.resize(fields.size());
+    for (std::size_t field = 0; field < fields.size(); ++field) {
+        const FieldDef& def = fields[field];
+        if (def.kind != FieldKind::Text) {
+            BindField(statement, static_cast<int>(field) + 1, field, record);
+            continue;
+        }
+        std::string& text = written_[field];
+        text.clear();
+        AppendFieldText(def, record, text);
+        sqlite3_bind_text(statement, static_cast<int>(field) + 1, text.data(), static_cast<int>(text.size()),
+                          SQLITE_STATIC);
     }
 }
 

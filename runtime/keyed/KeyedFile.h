@@ -129,6 +129,9 @@ public:
     // kOrderColumn) as the file holds them: for checks that must see what another tool may have
     // stored, which reading into a record would cut or convert.
     RowCursor ReadStored(std::initializer_list<std::string_view> columns);
+    // The same for the records whose key's first field holds `first`, in the key's order.
+    RowCursor ReadStoredOnKey(std::size_t key, std::int64_t first,
+                              std::initializer_list<std::string_view> columns);
 
     // Reads from here to EndSnapshot see the whole file, every table of it, as it is at the first
     // of them: a writer's changes cannot fall between two reads. Inside a batch the batch does that.
@@ -162,6 +165,8 @@ private:
     int BeforeWrite();
     int Exec(const char* sql);
     int ExecKept(Statement& slot, const char* sql);
+    RowCursor ReadStoredWhere(const std::string& from, std::initializer_list<std::string_view> columns,
+                              const std::int64_t* first);
 
     ResolvedLayout layout_;
     sqlite3* db_ = nullptr;
@@ -178,7 +183,10 @@ private:
     std::vector<Statement> getStatements_;
     Statement insert_, update_, delete_;
     Statement begin_, commit_; // every single change is a batch of its own: kept prepared as well
-    std::string scratch_;      // UTF-8 of a text field while binding
+    std::string scratch_;      // UTF-8 of a text field while binding a key
+    // UTF-8 of each text field while a write binds it: bound without a copy, as the write's step comes
+    // right after its binding.
+    std::vector<std::string> written_;
 
     // The cursor: the key, the point in key order reads go on from (key values of anchor_ and
     // anchorOrder_), which comparisons the next read in each direction uses, and the open query.

@@ -29,6 +29,26 @@ int KeyedFile::SetSchemaVersion(std::int32_t version) {
 }
 
 RowCursor KeyedFile::ReadStored(std::initializer_list<std::string_view> columns) {
+    return ReadStoredWhere(" FROM " + layout_.layout.table + " ORDER BY " + kOrderColumn, columns, nullptr);
+}
+
+RowCursor KeyedFile::ReadStoredOnKey(std::size_t key, std::int64_t first,
+                                     std::initializer_list<std::string_view> columns) {
+    if (key >= layout_.keyFields.size()) {
+        throw std::invalid_argument("keyed file: no key " + std::to_string(key));
+    }
+    const KeyDef& def = layout_.layout.keys[key];
+    // Named, so that the rows come in the key's order without a sort of their own.
+    std::string from = " FROM " + layout_.layout.table + " INDEXED BY " + def.name + " WHERE " +
+                       def.fields.front() + " = ?1 ORDER BY ";
+    for (const std::string& field : def.fields) {
+        from += field + ", ";
+    }
+    return ReadStoredWhere(from + kOrderColumn, columns, &first);
+}
+
+RowCursor KeyedFile::ReadStoredWhere(const std::string& from, std::initializer_list<std::string_view> columns,
+                                     const std::int64_t* first) {
     std::string sql = "SELECT ";
     for (const std::string_view column : columns) {
         bool known = column == kOrderColumn;
@@ -41,7 +61,7 @@ RowCursor KeyedFile::ReadStored(std::initializer_list<std::string_view> columns)
         sql += sql.size() > 7 ? ", " : "";
         sql += column;
     }
-    sql += " FROM " + layout_.layout.table + " ORDER BY " + kOrderColumn;
+    sql += from;
     if (db_ == nullptr) {
         return RowCursor(Set(kFileNotOpen));
     }
@@ -50,6 +70,9 @@ RowCursor KeyedFile::ReadStored(std::initializer_list<std::string_view> columns)
     if (rc != SQLITE_OK) {
         sqlite3_finalize(statement);
         return RowCursor(Set(rc == SQLITE_ERROR ? kInvalidFile : MapSqliteResult(rc)));
+    }
+    if (first != nullptr) {
+        sqlite3_bind_int64(statement, 1, *first);
     }
     return RowCursor(statement);
 }
