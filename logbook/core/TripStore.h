@@ -3,8 +3,8 @@
 #include "logbook/core/ChangeLog.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/TripRecord.h"
-#include "runtime/keyed/WholeFileCheck.h"
 #include "runtime/keyed/Rows.h"
+#include "runtime/keyed/WholeFileCheck.h"
 
 #include <cstddef>
 #include <cstdint>
