@@ -1,8 +1,9 @@
 # One static library per folder; its sources are the .cpp files beside this CMakeLists.txt (and in the
 # subfolders named by SUBDIRS), its tests are tests/*.cpp (and SUBDIR/tests/*.cpp), built into one
-# GoogleTest program (with a QApplication for the folders that use Qt).
+# GoogleTest program (with a QApplication for the folders that use Qt, and for QT_TESTS: tests that use Qt
+# of a folder that does not).
 function(kw_library name)
-  cmake_parse_arguments(KW "QT" "" "SUBDIRS;LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(KW "QT;QT_TESTS" "" "SUBDIRS;LINK;TEST_LINK" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(sub IN LISTS KW_SUBDIRS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
@@ -31,12 +32,12 @@ function(kw_library name)
   if(KW_BUILD_TESTS AND test_sources)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE ${name} ${KW_TEST_LINK} GTest::gtest GTest::gmock)
-    if(KW_QT)
+    if(KW_QT OR KW_QT_TESTS)
       target_link_libraries(${name}_tests PRIVATE kw_qt_test_main)
     else()
       target_link_libraries(${name}_tests PRIVATE GTest::gtest_main)
     endif()
-    if(NOT KW_QT)
+    if(NOT KW_QT AND NOT KW_QT_TESTS)
       set_target_properties(${name}_tests PROPERTIES AUTOMOC OFF AUTORCC OFF)
     endif()
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES

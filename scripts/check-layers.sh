@@ -1,7 +1,7 @@
 #!/bin/sh
 # The layers of the design notes, checked on the #include lines: a folder includes only itself and the
-# folders below it, and the logic of core and journal includes neither Qt nor SQLite. Tests (tests/)
-# may use more. Prints each include that breaks a rule and fails when there is one.
+# folders below it, and the logic of core and journal, and kilometerwart-cli outside its pdf/, include
+# neither Qt nor SQLite. Tests (tests/) may use more. Prints each include that breaks a rule and fails when there is one.
 #
 #   scripts/check-layers.sh [SOURCE_TREE]
 set -u
@@ -18,12 +18,14 @@ logbook/exchange|logbook/core logbook/journal runtime
 logbook/print|logbook/core logbook/journal runtime
 logbook/dialogs|logbook/core runtime
 logbook/window|logbook/core logbook/journal logbook/exchange logbook/print logbook/dialogs runtime
-logbook/cli|logbook/core logbook/journal logbook/exchange logbook/print runtime
+logbook/cli/pdf|logbook/cli logbook/core logbook/journal logbook/exchange logbook/print runtime
+logbook/cli|logbook/core logbook/journal logbook/exchange runtime
 logbook/uninstall|logbook/core logbook/dialogs runtime
 installer|runtime logbook/uninstall/template
 '
-# Where the logic lives that builds and tests without a display and without SQL.
-plain='logbook/core logbook/journal'
+# Where the logic lives that builds and tests without a display and without SQL, and what must start
+# without loading Qt.
+plain='logbook/core logbook/journal logbook/cli'
 
 folders=
 for folder in runtime logbook installer; do

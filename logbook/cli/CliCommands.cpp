@@ -2,16 +2,14 @@
 
 #include "logbook/cli/CliArguments.h"
 #include "logbook/cli/CliJournal.h"
-#include "logbook/cli/CliPdf.h"
 #include "logbook/cli/CliTripFile.h"
-#include "logbook/core/FillTripList.h"
+#include "logbook/cli/CliYearList.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Numbers.h"
 #include "logbook/core/Parameters.h"
 #include "logbook/core/ProgramPaths.h"
 #include "logbook/exchange/CsvTripListExport.h"
 #include "logbook/exchange/TripImport.h"
-#include "logbook/journal/JournalProtocol.h"
 #include "logbook/journal/TripFile.h"
 #include "runtime/os/Os.h"
 
@@ -38,32 +36,6 @@ int Fail(std::ostream& err, const std::string& message) {
     return kExitFailed;
 }
 
-// The year's list, read as the logbook window reads it, and what the printout shows of the journal.
-int ReadList(const Arguments& arguments, const ProgramPaths& paths, TripList& list, std::ostream& err,
-             JournalPrint* journal = nullptr) {
-    TripFile file;
-    // A year's list and its printout read a small part of the file; a page they come upon damaged fails
-    // their read. The whole file is checked here only after a writer was cut short, and by verify.
-    if (std::string error = OpenTripFileForReading(file, paths, keyed::WholeFileCheck::AfterUncleanEnd);
-        !error.empty()) {
-        return Fail(err, error);
-    }
-    if (const int error =
-            FillTripList(file, static_cast<std::int16_t>(arguments.vehicle), arguments.year, list);
-        error != 0) {
-        return Fail(err, JoinNoticeLines(ListReadNotice(error)));
-    }
-    if (journal != nullptr) {
-        if (const int error = ReadJournalPrint(file.Journal(), static_cast<std::int16_t>(arguments.vehicle),
-                                               arguments.year, *journal);
-            error != 0) {
-            return Fail(err, "Das Änderungsprotokoll konnte nicht gelesen werden - Fehlercode " +
-                                 FormatWhole(error) + '.');
-        }
-    }
-    return kExitDone;
-}
-
 // verify and journal: they read the file as it is.
 int RunOnJournal(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out,
                  std::ostream& err) {
@@ -77,7 +49,7 @@ int RunOnJournal(const Arguments& arguments, const ProgramPaths& paths, std::ost
 
 int RunList(const Arguments& arguments, const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
     TripList list;
-    if (const int code = ReadList(arguments, paths, list, err); code != kExitDone) {
+    if (const int code = ReadYearList(arguments, paths, list, err); code != kExitDone) {
         return code;
     }
     out << TripListCsv(list, "\n") << std::flush;
@@ -121,28 +93,6 @@ int RunImport(const Arguments& arguments, const ProgramPaths& paths, std::ostrea
     return refused == 0 ? kExitDone : kExitRefused;
 }
 
-int RunPdf(const Arguments& arguments, const ProgramPaths& paths, std::ostream& err) {
-    TripList list;
-    JournalPrint journal;
-    if (const int code = ReadList(arguments, paths, list, err, &journal); code != kExitDone) {
-        return code;
-    }
-    Parameters parameters;
-    if (std::string error = ReadParametersOnly(paths.parameterFileName, parameters); !error.empty()) {
-        return Fail(err, error);
-    }
-    if (std::string error = WriteLogbookPdfFile(arguments.file, list, arguments.year, parameters,
-                                                arguments.vehicle, &journal);
-        !error.empty()) {
-        return Fail(err, error);
-    }
-    if (journal.present && !journal.covered) {
-        err << kUncoveredPrint << ". " << journal.verdict << '\n';
-        return kExitRefused;
-    }
-    return kExitDone;
-}
-
 int RunVehicles(const ProgramPaths& paths, std::ostream& out, std::ostream& err) {
     Parameters parameters;
     if (std::string error = ReadParametersOnly(paths.parameterFileName, parameters); !error.empty()) {
@@ -165,7 +115,8 @@ int RunVehicles(const ProgramPaths& paths, std::ostream& out, std::ostream& err)
 
 } // namespace
 
-int RunCli(const std::vector<std::string>& args, os::Os& os, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, os::Os& os, std::ostream& out, std::ostream& err,
+           const PdfCommand& pdf) {
     const ParseResult parsed = ParseArguments(args);
     const Arguments& arguments = parsed.arguments;
     if (!parsed.error.empty()) {
@@ -187,7 +138,7 @@ int RunCli(const std::vector<std::string>& args, os::Os& os, std::ostream& out, 
     case Command::Import:
         return RunImport(arguments, paths, out, err);
     case Command::Pdf:
-        return RunPdf(arguments, paths, err);
+        return pdf(arguments, paths, err);
     case Command::Vehicles:
         return RunVehicles(paths, out, err);
     case Command::Verify:

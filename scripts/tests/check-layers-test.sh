@@ -42,6 +42,8 @@ while IFS='|' read -r expect file line; do
 done <<'CASES'
 pass|logbook/window/W.cpp|#include "logbook/dialogs/D.h"
 pass|logbook/cli/X.cpp|#include "logbook/exchange/E.h"
+pass|logbook/cli/pdf/X.cpp|#include "logbook/print/P.h"
+pass|logbook/cli/pdf/X.cpp|#include <QString>
 pass|logbook/uninstall/U.cpp|#include "logbook/core/base/B.h"
 pass|installer/core/I.cpp|#include "logbook/uninstall/template/T.h"
 pass|logbook/core/tests/CT.cpp|#include "logbook/journal/J.h"
@@ -62,6 +64,8 @@ fail|logbook/exchange/E.cpp|#include "logbook/print/P.h"
 fail|logbook/print/P.cpp|#include "logbook/window/W.h"
 fail|logbook/dialogs/D.cpp|#include "logbook/journal/J.h"
 fail|logbook/cli/X.cpp|#include "logbook/window/W.h"
+fail|logbook/cli/X.cpp|#include "logbook/print/P.h"
+fail|logbook/cli/X.cpp|#include <QGuiApplication>
 fail|logbook/uninstall/U.cpp|#include "logbook/exchange/E.h"
 fail|installer/core/I.cpp|#include "logbook/uninstall/U.h"
 fail|installer/core/I.cpp|#include "logbook/core/C.h"

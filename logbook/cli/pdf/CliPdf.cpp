@@ -1,10 +1,15 @@
-#include "logbook/cli/CliPdf.h"
+#include "logbook/cli/pdf/CliPdf.h"
 
+#include "logbook/cli/CliArguments.h"
+#include "logbook/cli/CliCommands.h"
+#include "logbook/cli/CliTripFile.h"
+#include "logbook/cli/CliYearList.h"
 #include "logbook/print/PrintLogbook.h"
 
 #include <QGuiApplication>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string_view>
 
 namespace kw::cli {
@@ -41,6 +46,34 @@ std::string WriteLogbookPdfFile(const std::string& path, const TripList& list, i
     const auto& name = parameters.VehicleName[static_cast<std::size_t>(vehicle - 1)];
     return WriteLogbookPdf(QString::fromStdString(path), list, year,
                            std::string_view(name.data(), name.size()), journal);
+}
+
+int RunPdfCommand(const Arguments& arguments, const ProgramPaths& paths, std::ostream& err) {
+    TripList list;
+    JournalPrint journal;
+    if (const int code = ReadYearList(arguments, paths, list, err, &journal); code != kExitDone) {
+        return code;
+    }
+    Parameters parameters;
+    if (std::string error = ReadParametersOnly(paths.parameterFileName, parameters); !error.empty()) {
+        err << error << '\n';
+        return kExitFailed;
+    }
+    if (std::string error = WriteLogbookPdfFile(arguments.file, list, arguments.year, parameters,
+                                                arguments.vehicle, &journal);
+        !error.empty()) {
+        err << error << '\n';
+        return kExitFailed;
+    }
+    if (journal.present && !journal.covered) {
+        err << kUncoveredPrint << ". " << journal.verdict << '\n';
+        return kExitRefused;
+    }
+    return kExitDone;
+}
+
+int RunCliWithPdf(const std::vector<std::string>& args, os::Os& os, std::ostream& out, std::ostream& err) {
+    return RunCli(args, os, out, err, RunPdfCommand);
 }
 
 } // namespace kw::cli
