@@ -147,68 +147,78 @@ void PlainField(const unsigned char* utf8, int length, char (&field)[60]) {
 // trip with its texts as the list holds them, a row for each gap, the sums) in a plain vector. With
 // `wholeRecord` it also reads the columns a trip record has beyond the list's (order number, vehicle,
 // reserved bytes), as the trip file does for every record.
+// A row of the year's list as the floors build it: the layout and the work of the list's own rows.
+struct PlainRow {
+    std::uint32_t date;
+    std::int32_t start, end;
+    char text1[60];
+    std::int32_t privateKm, businessKm;
+    std::uint8_t separator;
+    char text2[60];
+};
+
+// The year's list from a bound statement selecting DATUM, STARTKM, ENDKM, TEXT1, TEXT2 (and with
+// `wholeRecord` LFDNR, INTERN, AUTONR, EXTRA): the gap rows, the fixed Windows-1252 texts and the sums,
+// as the list builds them. Resets the statement.
+void BuildPlainList(sqlite3_stmt* statement, bool wholeRecord, std::vector<PlainRow>& rows,
+                    std::int64_t (&sums)[2]) {
+    rows.clear();
+    sums[0] = sums[1] = 0;
+    bool first = true;
+    std::int32_t previousEnd = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        PlainRow row;
+        row.start = sqlite3_column_int(statement, 1);
+        if (!first && row.start != previousEnd) {
+            row.date = 0;
+            row.end = row.start;
+            row.start = previousEnd;
+            std::memcpy(row.text1, "- privat -", 10);
+            std::memset(row.text1 + 10, ' ', 50);
+            row.privateKm = row.end - row.start;
+            row.businessKm = 0;
+            row.separator = 0;
+            std::memset(row.text2, ' ', 60);
+            sums[0] += row.privateKm;
+            rows.push_back(row);
+            row.start = row.end;
+        }
+        row.date = static_cast<std::uint32_t>(sqlite3_column_int64(statement, 0));
+        row.end = sqlite3_column_int(statement, 2);
+        PlainField(sqlite3_column_text(statement, 3), sqlite3_column_bytes(statement, 3), row.text1);
+        PlainField(sqlite3_column_text(statement, 4), sqlite3_column_bytes(statement, 4), row.text2);
+        row.privateKm = 0;
+        row.businessKm = row.end - row.start;
+        row.separator = 0;
+        sums[1] += row.businessKm;
+        if (wholeRecord) {
+            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 5));
+            benchmark::DoNotOptimize(sqlite3_column_blob(statement, 6));
+            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 7));
+            benchmark::DoNotOptimize(sqlite3_column_blob(statement, 8));
+        }
+        rows.push_back(row);
+        previousEnd = row.end;
+        first = false;
+    }
+    sqlite3_reset(statement);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(sums);
+}
+
 void ReadYearPlain(benchmark::State& state, bool wholeRecord) {
     const int year = static_cast<int>(state.range(0));
     sqlite3_stmt* statement =
         Prepare(std::string("SELECT DATUM, STARTKM, ENDKM, TEXT1, TEXT2") +
                 (wholeRecord ? ", LFDNR, INTERN, AUTONR, EXTRA" : "") + " FROM " + shared->table +
                 " WHERE AUTONR = ?1 AND DATUM >= ?2 AND DATUM <= ?3 ORDER BY AUTONR, DATUM, STARTKM");
-    struct Plain {
-        std::uint32_t date;
-        std::int32_t start, end;
-        char text1[60];
-        std::int32_t privateKm, businessKm;
-        std::uint8_t separator;
-        char text2[60];
-    };
-    std::vector<Plain> rows;
+    std::vector<PlainRow> rows;
     std::int64_t sums[2] = {0, 0};
     for (auto _ : state) {
-        rows.clear();
-        sums[0] = sums[1] = 0;
-        bool first = true;
-        std::int32_t previousEnd = 0;
         sqlite3_bind_int(statement, 1, 1);
         sqlite3_bind_int64(statement, 2, PackDate(1, 1, year));
         sqlite3_bind_int64(statement, 3, PackDate(31, 12, year));
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            Plain row;
-            row.start = sqlite3_column_int(statement, 1);
-            if (!first && row.start != previousEnd) {
-                row.date = 0;
-                row.end = row.start;
-                row.start = previousEnd;
-                std::memcpy(row.text1, "- privat -", 10);
-                std::memset(row.text1 + 10, ' ', 50);
-                row.privateKm = row.end - row.start;
-                row.businessKm = 0;
-                row.separator = 0;
-                std::memset(row.text2, ' ', 60);
-                sums[0] += row.privateKm;
-                rows.push_back(row);
-                row.start = row.end;
-            }
-            row.date = static_cast<std::uint32_t>(sqlite3_column_int64(statement, 0));
-            row.end = sqlite3_column_int(statement, 2);
-            PlainField(sqlite3_column_text(statement, 3), sqlite3_column_bytes(statement, 3), row.text1);
-            PlainField(sqlite3_column_text(statement, 4), sqlite3_column_bytes(statement, 4), row.text2);
-            row.privateKm = 0;
-            row.businessKm = row.end - row.start;
-            row.separator = 0;
-            sums[1] += row.businessKm;
-            if (wholeRecord) {
-                benchmark::DoNotOptimize(sqlite3_column_int64(statement, 5));
-                benchmark::DoNotOptimize(sqlite3_column_blob(statement, 6));
-                benchmark::DoNotOptimize(sqlite3_column_int64(statement, 7));
-                benchmark::DoNotOptimize(sqlite3_column_blob(statement, 8));
-            }
-            rows.push_back(row);
-            previousEnd = row.end;
-            first = false;
-        }
-        sqlite3_reset(statement);
-        benchmark::DoNotOptimize(rows.data());
-        benchmark::DoNotOptimize(sums);
+        BuildPlainList(statement, wholeRecord, rows, sums);
     }
     sqlite3_finalize(statement);
     state.counters["rows"] = static_cast<double>(rows.size());
@@ -422,8 +432,8 @@ void BM_StoreTrip(benchmark::State& state) {
 // The floor: the same reads and writes with plain statements on a connection of its own, written as the
 // trip file writes (write-ahead log, synchronous FULL, the trip and its journal entry in one transaction
 // taken with BEGIN IMMEDIATE): the two seeks, the two rows with the chain value, and with `readYear` the
-// year read back. The trip and its entry go again outside the measuring, so that every iteration finds
-// the same file.
+// year read back and built into the same list as the list's floor builds it. The trip and its entry go again
+// outside the measuring, so that every iteration finds the same file.
 void TakeOverFloor(benchmark::State& state, bool readYear) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(shared->path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
@@ -466,6 +476,8 @@ void TakeOverFloor(benchmark::State& state, bool readYear) {
     const std::string text1 = "Kundenbesuch K\xC3\xB6ln";
     const std::string text2;
     std::int64_t sum = 0;
+    std::vector<PlainRow> rows;
+    std::int64_t sums[2] = {0, 0};
     for (auto _ : state) {
         sqlite3_bind_int(before, 1, 1);
         sqlite3_bind_int(before, 2, start);
@@ -504,11 +516,7 @@ void TakeOverFloor(benchmark::State& state, bool readYear) {
             sqlite3_bind_int(year, 1, 1);
             sqlite3_bind_int64(year, 2, PackDate(1, 1, kSmallYear));
             sqlite3_bind_int64(year, 3, date);
-            while (sqlite3_step(year) == SQLITE_ROW) {
-                sum += sqlite3_column_int(year, 2) + sqlite3_column_bytes(year, 3) +
-                       sqlite3_column_bytes(year, 4);
-            }
-            sqlite3_reset(year);
+            BuildPlainList(year, false, rows, sums);
         }
         benchmark::DoNotOptimize(sum);
         state.PauseTiming();
