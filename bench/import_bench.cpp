@@ -218,13 +218,18 @@ public:
                                         "STARTKM, ENDKM, TEXT1, TEXT2, KETTE) VALUES (?1, ?2, 'importiert', "
                                         "0, 1, ?3, ?4, ?5, ?6, ?7, ?8)")),
           last_(kw::bench::Prepare(db, "SELECT LFDNR, KETTE FROM PROTOKOLL ORDER BY LFDNR DESC LIMIT 1")),
+          before_(kw::bench::Prepare(db, "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM FAHRTEN "
+                                         "WHERE AUTONR = ?1 AND STARTKM <= ?2 "
+                                         "ORDER BY AUTONR DESC, STARTKM DESC LIMIT 1")),
+          after_(kw::bench::Prepare(db, "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM FAHRTEN "
+                                        "WHERE AUTONR = ?1 AND ENDKM >= ?2 ORDER BY AUTONR, ENDKM LIMIT 1")),
           md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), context_(EVP_MD_CTX_new()) {
         if (md_ == nullptr || context_ == nullptr) {
             Fail("SHA-256");
         }
     }
     ~JournalFloor() {
-        for (sqlite3_stmt* statement : {insert_, entry_, last_}) {
+        for (sqlite3_stmt* statement : {insert_, entry_, last_, before_, after_}) {
             sqlite3_finalize(statement);
         }
         EVP_MD_CTX_free(context_);
@@ -233,7 +238,9 @@ public:
     JournalFloor(const JournalFloor&) = delete;
     JournalFloor& operator=(const JournalFloor&) = delete;
 
-    void Insert(const std::vector<Row>& rows) {
+    // With `seeks`, each row first makes the two index searches of the entry checks: the trip starting
+    // at or below its start km and the trip ending at or above its end km.
+    void Insert(const std::vector<Row>& rows, bool seeks = false) {
         Exec(db_, "BEGIN");
         std::int64_t number = 0;
         std::memset(chain_, '0', sizeof chain_);
@@ -244,6 +251,10 @@ public:
         sqlite3_reset(last_);
         const std::string stamp = kw::JournalTimeNow();
         for (const Row& row : rows) {
+            if (seeks) {
+                Seek(before_, row.startKm);
+                Seek(after_, row.endKm);
+            }
             InsertTrip(db_, insert_, row);
             ++number;
             canonical_.clear();
@@ -282,6 +293,16 @@ public:
     }
 
 private:
+    void Seek(sqlite3_stmt* statement, std::int32_t km) {
+        sqlite3_bind_int(statement, 1, 1);
+        sqlite3_bind_int(statement, 2, km);
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            seen_ += sqlite3_column_int(statement, 2) + sqlite3_column_bytes(statement, 4);
+        }
+        sqlite3_reset(statement);
+        benchmark::DoNotOptimize(seen_);
+    }
+
     void Chain() {
         static constexpr char kHex[] = "0123456789abcdef";
         unsigned char digest[EVP_MAX_MD_SIZE];
@@ -301,6 +322,9 @@ private:
     sqlite3_stmt* insert_;
     sqlite3_stmt* entry_;
     sqlite3_stmt* last_;
+    sqlite3_stmt* before_;
+    sqlite3_stmt* after_;
+    std::int64_t seen_ = 0;
     EVP_MD* md_;
     EVP_MD_CTX* context_;
     char chain_[64];
@@ -428,23 +452,29 @@ void ImportIntoMillion(benchmark::State& state, bool small,
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-void JournalFloorIntoMillion(benchmark::State& state, bool small, const char* journalMode = "DELETE") {
+void JournalFloorIntoMillion(benchmark::State& state, bool small, const char* journalMode = "DELETE",
+                             bool seeks = false) {
     const Million& million = GetMillion();
     sqlite3* db = OpenPlain(million.path);
     Exec(db, std::string("PRAGMA journal_mode = ") + journalMode);
     Exec(db, "PRAGMA synchronous = FULL");
+    // The import's rows go again through another connection, as they do for our import: each run then
+    // finds its page cache outdated alike.
+    sqlite3* cleaner = OpenPlain(million.path);
+    sqlite3_busy_timeout(cleaner, 1000);
     {
         JournalFloor floor(db);
         const std::vector<Row>& rows = small ? million.small : million.rows;
         for (auto _ : state) {
-            floor.Insert(rows);
+            floor.Insert(rows, seeks);
 
             state.PauseTiming();
-            RemoveImported(db, million);
+            RemoveImported(cleaner, million);
             state.ResumeTiming();
         }
         state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
     }
+    sqlite3_close(cleaner);
     Exec(db, "PRAGMA journal_mode = DELETE");
     sqlite3_close(db);
 }
@@ -480,6 +510,10 @@ void BM_ImportTrips_IntoMillion_JournalFloorWal(benchmark::State& state) {
 }
 void BM_ImportTenRows_IntoMillion_JournalFloorWal(benchmark::State& state) {
     JournalFloorIntoMillion(state, true, "WAL");
+}
+// A small import checks each row with two index searches, which the floor above leaves out.
+void BM_ImportTenRows_IntoMillion_JournalFloorWalSeeks(benchmark::State& state) {
+    JournalFloorIntoMillion(state, true, "WAL", true);
 }
 
 void ReportMemory(benchmark::State& state, const kw::bench::ChildMemory& memory) {
@@ -551,6 +585,10 @@ BENCHMARK(BM_ImportTenRows_IntoMillion_JournalFloorWal)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->Iterations(50);
+BENCHMARK(BM_ImportTenRows_IntoMillion_JournalFloorWalSeeks)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(50);
 BENCHMARK(BM_ImportFile_PeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ImportFile_PeakMemory_SqliteFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -566,6 +604,8 @@ const bool kSmallIntoMillion =
     kw::bench::AddRatio("BM_ImportTenRows_IntoMillion", "BM_ImportTenRows_IntoMillion_JournalFloor", 1.2);
 const bool kSmallIntoMillionWal =
     kw::bench::AddRatio("BM_ImportTenRows_IntoMillion", "BM_ImportTenRows_IntoMillion_JournalFloorWal", 1.2);
+const bool kSmallIntoMillionWalSeeks = kw::bench::AddRatio(
+    "BM_ImportTenRows_IntoMillion", "BM_ImportTenRows_IntoMillion_JournalFloorWalSeeks", 1.2);
 
 } // namespace
 
