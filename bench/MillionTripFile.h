@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BenchSupport.h"
+#include "GeneratedTexts.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/journal/TripFile.h"
@@ -64,16 +65,7 @@ template <class Make> void ForEachGeneratedTrip(Make&& make) {
                 trip.DATUM = DateOfDay(year, static_cast<int>(static_cast<long>(j) * days / count));
                 trip.STARTKM = km;
                 trip.ENDKM = km + 3;
-                char text[64];
-                std::snprintf(text, sizeof text,
-                              "Fahrt %d nach M\xFCnchen, Kunde Stra\xDF"
-                              "er",
-                              serial);
-                SetFixed(trip.TEXT1, text);
-                if (serial % 2 == 0) {
-                    SetFixed(trip.TEXT2, "Besprechung und R\xFC"
-                                         "ckfahrt");
-                }
+                SetGeneratedTexts(trip, serial);
                 make(trip, serial);
                 km = trip.ENDKM + (serial % 3 == 2 ? 1 : 0);
                 ++serial;

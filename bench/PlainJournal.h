@@ -4,11 +4,11 @@
 #pragma once
 
 #include "BenchSupport.h"
+#include "PlainChain.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
-#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <string>
 
@@ -16,8 +16,7 @@ namespace kw::bench {
 
 class PlainJournal {
 public:
-    explicit PlainJournal(sqlite3* db)
-        : md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), context_(EVP_MD_CTX_new()) {
+    explicit PlainJournal(sqlite3* db) {
         insert_ = Prepare(db, "INSERT INTO PROTOKOLL (LFDNR, ZEITPUNKT, ART, BEZUG, AUTONR, DATUM, STARTKM, "
                               "ENDKM, TEXT1, TEXT2, KETTE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         remove_ = Prepare(db, "DELETE FROM PROTOKOLL WHERE LFDNR = ?");
@@ -33,8 +32,6 @@ public:
     ~PlainJournal() {
         sqlite3_finalize(insert_);
         sqlite3_finalize(remove_);
-        EVP_MD_CTX_free(context_);
-        EVP_MD_free(md_);
     }
     PlainJournal(const PlainJournal&) = delete;
     PlainJournal& operator=(const PlainJournal&) = delete;
@@ -53,7 +50,7 @@ public:
                      '|' + std::to_string(text1.size()) + ':' + text1 + '|' + std::to_string(text2.size()) +
                      ':' + text2;
         char hex[64];
-        Chain(hex);
+        chainStep_(chain_, canonical_, hex);
         sqlite3_bind_int64(insert_, 1, next);
         sqlite3_bind_text(insert_, 2, stamp_.data(), static_cast<int>(stamp_.size()), SQLITE_STATIC);
         sqlite3_bind_text(insert_, 3, "angelegt", -1, SQLITE_STATIC);
@@ -98,23 +95,7 @@ private:
         return stamp;
     }
 
-    void Chain(char* hex) {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestInit_ex(context_, md_, nullptr);
-        EVP_DigestUpdate(context_, chain_.data(), chain_.size());
-        EVP_DigestUpdate(context_, "|", 1);
-        EVP_DigestUpdate(context_, canonical_.data(), canonical_.size());
-        EVP_DigestFinal_ex(context_, digest, &length);
-        static constexpr char kHex[] = "0123456789abcdef";
-        for (unsigned int i = 0; i < 32; ++i) {
-            hex[2 * i] = kHex[digest[i] >> 4];
-            hex[2 * i + 1] = kHex[digest[i] & 0xF];
-        }
-    }
-
-    EVP_MD* md_;
-    EVP_MD_CTX* context_;
+    PlainChainStep chainStep_;
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
     std::int64_t number_ = 0;

@@ -17,6 +17,7 @@
 
 #include "BenchSupport.h"
 #include "MillionTripFile.h"
+#include "PlainChain.h"
 #include "logbook/core/Dates.h"
 #include "logbook/exchange/TripImport.h"
 #include "logbook/journal/JournalChain.h"
@@ -28,7 +29,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <openssl/evp.h>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -222,18 +222,12 @@ public:
                                          "WHERE AUTONR = ?1 AND STARTKM <= ?2 "
                                          "ORDER BY AUTONR DESC, STARTKM DESC LIMIT 1")),
           after_(kw::bench::Prepare(db, "SELECT AUTONR, DATUM, STARTKM, ENDKM, TEXT1, TEXT2 FROM FAHRTEN "
-                                        "WHERE AUTONR = ?1 AND ENDKM >= ?2 ORDER BY AUTONR, ENDKM LIMIT 1")),
-          md_(EVP_MD_fetch(nullptr, "SHA256", nullptr)), context_(EVP_MD_CTX_new()) {
-        if (md_ == nullptr || context_ == nullptr) {
-            Fail("SHA-256");
-        }
+                                        "WHERE AUTONR = ?1 AND ENDKM >= ?2 ORDER BY AUTONR, ENDKM LIMIT 1")) {
     }
     ~JournalFloor() {
         for (sqlite3_stmt* statement : {insert_, entry_, last_, before_, after_}) {
             sqlite3_finalize(statement);
         }
-        EVP_MD_CTX_free(context_);
-        EVP_MD_free(md_);
     }
     JournalFloor(const JournalFloor&) = delete;
     JournalFloor& operator=(const JournalFloor&) = delete;
@@ -275,7 +269,7 @@ public:
             AppendDecimal(static_cast<std::int64_t>(row.text2.size()), canonical_);
             canonical_ += ':';
             canonical_ += row.text2;
-            Chain();
+            chainStep_({chain_, sizeof chain_}, canonical_, chain_);
             sqlite3_bind_int64(entry_, 1, number);
             sqlite3_bind_text(entry_, 2, stamp.data(), static_cast<int>(stamp.size()), SQLITE_STATIC);
             sqlite3_bind_int64(entry_, 3, row.date);
@@ -303,21 +297,6 @@ private:
         benchmark::DoNotOptimize(seen_);
     }
 
-    void Chain() {
-        static constexpr char kHex[] = "0123456789abcdef";
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        EVP_DigestInit_ex(context_, md_, nullptr);
-        EVP_DigestUpdate(context_, chain_, sizeof chain_);
-        EVP_DigestUpdate(context_, "|", 1);
-        EVP_DigestUpdate(context_, canonical_.data(), canonical_.size());
-        EVP_DigestFinal_ex(context_, digest, &length);
-        for (unsigned int i = 0; i < 32; ++i) {
-            chain_[2 * i] = kHex[digest[i] >> 4];
-            chain_[2 * i + 1] = kHex[digest[i] & 0xF];
-        }
-    }
-
     sqlite3* db_;
     sqlite3_stmt* insert_;
     sqlite3_stmt* entry_;
@@ -325,8 +304,7 @@ private:
     sqlite3_stmt* before_;
     sqlite3_stmt* after_;
     std::int64_t seen_ = 0;
-    EVP_MD* md_;
-    EVP_MD_CTX* context_;
+    kw::bench::PlainChainStep chainStep_;
     char chain_[64];
     std::string canonical_;
 };

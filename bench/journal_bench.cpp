@@ -10,6 +10,7 @@
 // compares it with the stored trips.
 
 #include "BenchSupport.h"
+#include "PlainChain.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/EntryRules.h"
 #include "logbook/core/FixedText.h"
@@ -22,7 +23,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <openssl/evp.h>
 #include <string>
 
 namespace {
@@ -187,8 +187,7 @@ void AppendColumnText(sqlite3_stmt* rows, int column, std::string& out) {
 // the chain value before it, the result compared with the entry's chain value. Verify's own work on
 // top (time stamps, replay, the comparison of the trips with it) has no counterpart in SQLite.
 void BM_Verify_SqliteFloor(benchmark::State& state) {
-    EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    kw::bench::PlainChainStep chainStep;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(shared->verified.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -228,18 +227,7 @@ void BM_Verify_SqliteFloor(benchmark::State& state) {
                 bytes += ':';
                 AppendColumnText(rows, column, bytes);
             }
-            unsigned char digest[EVP_MAX_MD_SIZE];
-            unsigned int length = 0;
-            EVP_DigestInit_ex(context, md, nullptr);
-            EVP_DigestUpdate(context, chain, sizeof chain);
-            EVP_DigestUpdate(context, "|", 1);
-            EVP_DigestUpdate(context, bytes.data(), bytes.size());
-            EVP_DigestFinal_ex(context, digest, &length);
-            static constexpr char kHex[] = "0123456789abcdef";
-            for (unsigned int i = 0; i < 32; ++i) {
-                chain[2 * i] = kHex[digest[i] >> 4];
-                chain[2 * i + 1] = kHex[digest[i] & 0xF];
-            }
+            chainStep({chain, sizeof chain}, bytes, chain);
             if (sqlite3_column_bytes(rows, 10) != 64 ||
                 std::memcmp(sqlite3_column_text(rows, 10), chain, sizeof chain) != 0) {
                 Fail("chain of entry " + std::to_string(count + 1));
@@ -269,8 +257,6 @@ void BM_Verify_SqliteFloor(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     sqlite3_close(db);
-    EVP_MD_CTX_free(context);
-    EVP_MD_free(md);
     state.SetItemsProcessed(state.iterations() * kJournalEntries);
 }
 

@@ -383,15 +383,20 @@ BENCHMARK(BM_StoredTripChecks_SqliteFloor);
 
 // --- A whole take-over: checks, durable add, rebuild of a year of 1000 trips ----------------------
 
+// The trip both take-over benchmarks store: the last day of the listed year, after every stored trip.
+void EnterNewTrip(TripRecord& entry) {
+    ResetEntry(entry, 1);
+    entry.DATUM = PackDate(31, 12, kSmallYear);
+    entry.STARTKM = shared->lastEndKm + 5;
+    entry.ENDKM = shared->lastEndKm + 25;
+    SetFixed(entry.TEXT1, "Kundenbesuch K\xF6ln");
+}
+
 void BM_TakeOver(benchmark::State& state) {
     TripList list;
     TripRecord entry;
     for (auto _ : state) {
-        ResetEntry(entry, 1);
-        entry.DATUM = PackDate(31, 12, kSmallYear);
-        entry.STARTKM = shared->lastEndKm + 5;
-        entry.ENDKM = shared->lastEndKm + 25;
-        SetFixed(entry.TEXT1, "Kundenbesuch K\xF6ln");
+        EnterNewTrip(entry);
         const TakeOverResult result = TakeOverTrip(shared->file, 1, kSmallYear, entry, list);
         if (!result.stored) {
             state.SkipWithError("not stored");
@@ -410,11 +415,7 @@ void BM_TakeOver(benchmark::State& state) {
 void BM_StoreTrip(benchmark::State& state) {
     TripRecord entry;
     for (auto _ : state) {
-        ResetEntry(entry, 1);
-        entry.DATUM = PackDate(31, 12, kSmallYear);
-        entry.STARTKM = shared->lastEndKm + 5;
-        entry.ENDKM = shared->lastEndKm + 25;
-        SetFixed(entry.TEXT1, "Kundenbesuch K\xF6ln");
+        EnterNewTrip(entry);
         std::optional<Notice> refusal = CheckRequiredFields(entry);
         if (!refusal) {
             refusal = CheckAgainstStoredTrips(shared->file, 1, entry);

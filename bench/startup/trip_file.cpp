@@ -7,6 +7,7 @@
 // current year, the year the logbook window shows at start; the rest lie in the 40 years before. Every
 // 4000th trip is taken out and stored again, as a change through the entry fields leaves it.
 
+#include "../GeneratedTexts.h"
 #include "logbook/core/Dates.h"
 #include "logbook/core/FixedText.h"
 #include "logbook/core/Parameters.h"
@@ -53,16 +54,7 @@ TripRecord MakeTrip(int vehicle, int serial, int count, int year) {
     }
     trip.STARTKM = 1000 + 4 * serial;
     trip.ENDKM = trip.STARTKM + 3;
-    char text[64];
-    std::snprintf(text, sizeof text,
-                  "Fahrt %d nach M\xFCnchen, Kunde Stra\xDF"
-                  "er",
-                  serial);
-    SetFixed(trip.TEXT1, text);
-    if (serial % 2 == 0) {
-        SetFixed(trip.TEXT2, "Besprechung und R\xFC"
-                             "ckfahrt");
-    }
+    bench::SetGeneratedTexts(trip, serial);
     return trip;
 }
 

@@ -2,53 +2,18 @@
 // whole file at the open and refuse it; list and pdf, which read a small part of it, check it whole
 // after an unclean end (a journal left beside the file), and then refuse it just as well.
 #include "logbook/cli/tests/CliFixture.h"
-#include "logbook/core/Dates.h"
-#include "logbook/core/FixedText.h"
-#include "logbook/journal/TripFile.h"
 #include "logbook/journal/tests/JournalTestHelpers.h"
-
-#include <iterator>
 
 namespace kw::cli::test {
 namespace {
 
 using Args = std::vector<std::string>;
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class DamagedTripFile : public CliProgram {
 protected:
-    // 400 trips of vehicle 1 in 2014, then the first page of the index KEYENDKM overwritten.
     void SetUp() override {
         CliProgram::SetUp();
-        const std::string path = TripFileName();
-        ASSERT_EQ(TripFile::Create(path), 0);
-        {
-            TripFile file;
-            ASSERT_EQ(file.Open(path), 0);
-            ASSERT_EQ(file.BeginBatch(), 0);
-            for (int i = 0; i < 400; ++i) {
-                TripRecord trip;
-                ClearRecord(trip);
-                trip.AUTONR = 1;
-                trip.DATUM = PackDate(1 + i % 28, 1 + i / 40, 2014);
-                trip.STARTKM = 1000 + 4 * i;
-                trip.ENDKM = trip.STARTKM + 3;
-                SetFixed(trip.TEXT1, "Kunde");
-                ASSERT_EQ(file.Add(trip), 0);
-            }
-            ASSERT_EQ(file.CommitBatch(), 0);
-        }
-        const int root = std::stoi(
-            kw::test::QueryText(path, "SELECT rootpage FROM sqlite_schema WHERE name = 'KEYENDKM'"));
-        const int pageSize = std::stoi(kw::test::QueryText(path, "PRAGMA page_size"));
-        std::string bytes = ReadAll(path);
-        bytes.replace(static_cast<std::size_t>(root - 1) * static_cast<std::size_t>(pageSize), 16, 16,
-                      '\xFF');
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        kw::test::MakeDamagedTripFile(TripFileName());
     }
 
     std::string Refusal() const {
@@ -63,7 +28,7 @@ TEST_F(DamagedTripFile, IsRefusedWhereverTheWholeFileIsChecked) {
     const Args print = {"pdf", "--vehicle", "1", "--year", "2014", pdf};
     const Args add = {"add",  "--vehicle", "1",    "--date",  "01.12.2014", "--start",
                       "9000", "--end",     "9010", "--text1", "Lager"};
-    const std::string before = ReadAll(TripFileName());
+    const std::string before = kw::test::ReadWholeFile(TripFileName());
     for (const Args& args : {Args{"verify"}, add}) {
         const Outcome outcome = Cli(args);
         EXPECT_EQ(outcome.exitCode, 2) << args.front();
@@ -82,7 +47,7 @@ TEST_F(DamagedTripFile, IsRefusedWhereverTheWholeFileIsChecked) {
         EXPECT_EQ(outcome.err, Refusal()) << args.front();
     }
     EXPECT_FALSE(std::filesystem::exists(pdf));
-    EXPECT_TRUE(ReadAll(TripFileName()) == before) << "the damaged file was written to";
+    EXPECT_TRUE(kw::test::ReadWholeFile(TripFileName()) == before) << "the damaged file was written to";
 }
 
 } // namespace
