@@ -8,13 +8,13 @@
 #include "logbook/uninstall/window/WinUninstall.h"
 #include "logbook/window/LogbookWindow.h"
 #include "runtime/os/Os.h"
+#include "runtime/window/FirstExpose.h"
 #include "runtime/window/Keyboard.h"
 #include "runtime/window/StartMeasure.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QTimer>
-#include <QWindow>
+#include <chrono>
 
 namespace kw {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // How often the window looks whether the check of the whole file has ended.
 constexpr int kCheckPollMilliseconds = 100;
 // A window that is never exposed (started minimized, say) still gets its file checked.
-constexpr int kCheckAtTheLatestMilliseconds = 2000;
+constexpr std::chrono::milliseconds kCheckAtTheLatest{2000};
 
 // The check that reads every page of the trip file runs once the window shows on the screen, so that
 // neither its reading nor its waiting lies on the way to the window. Writes wait for it; a damaged file
@@ -33,29 +33,14 @@ public:
         : QObject(&window), tripFile_(tripFile), notices_(notices) {
         poll_.setInterval(kCheckPollMilliseconds);
         connect(&poll_, &QTimer::timeout, this, &WholeFileWatch::Look);
-        if (QWindow* handle = window.windowHandle()) {
-            handle->installEventFilter(this);
-        }
-        QTimer::singleShot(kCheckAtTheLatestMilliseconds, this, &WholeFileWatch::Start);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            // After the expose has been painted.
-            QTimer::singleShot(0, this, &WholeFileWatch::Start);
-        }
-        return false;
+        AfterFirstExpose(
+            window, [this] { Start(); }, kCheckAtTheLatest);
     }
 
 private:
     void Start() {
-        if (!started_) {
-            started_ = true;
-            tripFile_.StartWholeFileCheck();
-            poll_.start();
-        }
+        tripFile_.StartWholeFileCheck();
+        poll_.start();
     }
     void Look() {
         int verdict = 0;
@@ -72,7 +57,6 @@ private:
     TripFile& tripFile_;
     NoticePresenter& notices_;
     QTimer poll_;
-    bool started_ = false;
 };
 
 // The logbook window runs here, with the open trip file and the parameters, until the user closes it.

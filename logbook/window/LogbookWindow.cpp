@@ -7,6 +7,7 @@
 #include "logbook/dialogs/NoticeWindow.h"
 #include "logbook/journal/TripFile.h"
 #include "logbook/window/TripListView.h"
+#include "runtime/window/FirstExpose.h"
 #include "runtime/window/Keyboard.h"
 #include "runtime/window/MoveOnKeys.h"
 #include "runtime/window/UserEvents.h"
@@ -25,9 +26,13 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 namespace kw {
 namespace {
+
+// A window that is never exposed (started minimized, say) still gets its start picture and texts.
+constexpr std::chrono::milliseconds kFirstShownAtTheLatest{1000};
 
 QFont LogbookFont() {
     QFont font(QStringLiteral("Arial"));
@@ -153,15 +158,23 @@ void WinFahrtenbuch::showEvent(QShowEvent* event) {
 }
 
 void WinFahrtenbuch::Opened() {
-    if (setup_.companions.showStartInfo) {
-        setup_.companions.showStartInfo(this);
-    }
+    AfterFirstExpose(
+        *this, [this] { FirstShown(); }, kFirstShownAtTheLatest);
     // Once the window has its final size, as after any resize.
     QTimer::singleShot(0, this, &WinFahrtenbuch::ArrangeBottomRow);
     c_.tripList->SelectLastRow();
     // The focus belongs in the date field, which needs the window to be the active one.
     activateWindow();
     FocusDate();
+}
+
+// What the window's first picture does not need comes once it is on the screen.
+void WinFahrtenbuch::FirstShown() {
+    firstShown_ = true;
+    if (setup_.companions.showStartInfo) {
+        setup_.companions.showStartInfo(this);
+    }
+    OfferPendingTexts();
 }
 
 void WinFahrtenbuch::closeEvent(QCloseEvent* event) {
@@ -376,12 +389,20 @@ void WinFahrtenbuch::ShowList() {
     bool collected = false;
     const TripSuggestions& suggestions = suggestions_.Of(file_, params_.CurrentVehicle, &collected);
     if (collected || &suggestions != offered_) {
-        c_.entry.Offer(suggestions);
         offered_ = &suggestions;
+        offerPending_ = true;
+        OfferPendingTexts();
     }
     HintStartKm();
     c_.tripList->Show(list_);
     ShowSums();
+}
+
+void WinFahrtenbuch::OfferPendingTexts() {
+    if (firstShown_ && offerPending_ && offered_ != nullptr) {
+        c_.entry.Offer(*offered_);
+        offerPending_ = false;
+    }
 }
 
 void WinFahrtenbuch::HintStartKm() {

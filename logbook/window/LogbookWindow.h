@@ -70,6 +70,8 @@ protected:
 
 private:
     void Opened();
+    void FirstShown();
+    void OfferPendingTexts();
     void Quit();
     void ShowInfo();
     void StartOperatingHelp();
@@ -120,6 +122,9 @@ private:
     // What the vehicle's stored trips offer for the next one, and the suggestions the text fields offer.
     SuggestionKeeper suggestions_;
     const TripSuggestions* offered_ = nullptr;
+    // The texts of offered_ wait for the window's first picture: nobody types before it.
+    bool offerPending_ = false;
+    bool firstShown_ = false;
     int listedYear_;
     // The trip as it was stored before TakeOutTrip took it into the entry fields, and the journal
     // entry of its take-out.

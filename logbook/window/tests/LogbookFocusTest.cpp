@@ -5,22 +5,26 @@ namespace {
 
 using LogbookFocusTest = LogbookKeyboardFixture;
 
-// The start picture stays above the logbook window for its time, and the keyboard stays with the
-// logbook window's date field.
+// The start picture comes once the logbook window is on the screen and stays above it for its time;
+// the keyboard stays with the logbook window's date field. (The offscreen platform activates every
+// window it shows, whatever it asks for, so the test reads the request and the window's own focus.)
 TEST_F(LogbookFocusTest, StartPictureShowsAboveWithoutTakingTheFocus) {
     companions_.showStartInfo = DefaultCompanions().showStartInfo;
     WinFahrtenbuch& window = OpenWindow();
     QWidget* picture = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QStringLiteral("StartInfoWindow") && w->isVisible()) {
-            picture = w;
+    const auto shownPicture = [&picture] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QStringLiteral("StartInfoWindow") && w->isVisible()) {
+                picture = w;
+            }
         }
-    }
-    ASSERT_NE(picture, nullptr);
+        return picture != nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(shownPicture));
     EXPECT_TRUE(picture->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(picture->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(picture->geometry().intersects(window.geometry()));
-    EXPECT_EQ(QApplication::activeWindow(), &window);
-    EXPECT_EQ(Focused(), 13);
+    EXPECT_EQ(ControlNumber(window.focusWidget()), 13);
     picture->close();
 }
 
