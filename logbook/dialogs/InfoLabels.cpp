@@ -1,6 +1,7 @@
 #include "logbook/dialogs/InfoLabels.h"
 
 #include "runtime/window/DialogUnits.h"
+#include "runtime/window/Pictures.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -8,7 +9,7 @@
 namespace kw {
 
 QPixmap StartPicture() {
-    return QPixmap(QStringLiteral(":/pictures/start.png"));
+    return PngPicture(QStringLiteral(":/pictures/start.png"));
 }
 
 QLabel* AddInfoLabel(QWidget* parent, const DialogUnits& units, const InfoLabel& label) {

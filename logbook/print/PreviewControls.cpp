@@ -1,6 +1,7 @@
 #include "logbook/print/PreviewControls.h"
 
 #include "runtime/report/Report.h"
+#include "runtime/window/Pictures.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -12,7 +13,7 @@
 namespace kw {
 
 PreviewBackground::PreviewBackground(QWidget* parent)
-    : QWidget(parent), tile_(QStringLiteral(":/pictures/sandston.png")) {}
+    : QWidget(parent), tile_(PngPicture(QStringLiteral(":/pictures/sandston.png"))) {}
 
 void PreviewBackground::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -50,7 +51,7 @@ void PreviewPage::paintEvent(QPaintEvent*) {
 }
 
 PreviewZoomArea::PreviewZoomArea(QWidget* parent) : QWidget(parent) {
-    const QPixmap cursor(QStringLiteral(":/cursors/zoom.png"));
+    const QPixmap cursor = PngPicture(QStringLiteral(":/cursors/zoom.png"));
     if (!cursor.isNull()) {
         setCursor(QCursor(cursor, 12, 14));
     }

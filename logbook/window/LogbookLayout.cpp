@@ -4,6 +4,7 @@
 #include "runtime/window/DialogUnits.h"
 #include "runtime/window/Keyboard.h"
 #include "runtime/window/MoveOnKeys.h"
+#include "runtime/window/Pictures.h"
 
 #include <QAction>
 #include <QFrame>
@@ -216,7 +217,7 @@ LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& uni
     c.client->setObjectName(QStringLiteral("clientArea"));
     c.client->setAutoFillBackground(true);
     QPalette tiled = c.client->palette();
-    tiled.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/pictures/wizbck03.png"))));
+    tiled.setBrush(QPalette::Window, QBrush(PngPicture(QStringLiteral(":/pictures/wizbck03.png"))));
     c.client->setPalette(tiled);
     layout->addWidget(c.client, 1);
     window->setCentralWidget(central);
