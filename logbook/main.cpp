@@ -1,4 +1,6 @@
 #include "logbook/App.h"
+#include "runtime/window/DeferredIconStyle.h"
+#include "runtime/window/FontWarmUp.h"
 #include "runtime/window/GermanQtTexts.h"
 
 #include <QApplication>
@@ -23,7 +25,9 @@ int main(int argc, char** argv) {
         return kw::cli::RunCliWithPdf(args, *os, std::cout, std::cerr);
     }
 #endif
+    const kw::FontWarmUp fonts;
     QApplication app(argc, argv);
+    QApplication::setStyle(new kw::DeferredIconStyle(QApplication::style()->name()));
     kw::InstallGermanQtTexts();
     return kw::RunProgram();
 }
