@@ -5,6 +5,10 @@
 #include "logbook/core/Numbers.h"
 #include "runtime/keyed/Cp1252.h"
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -12,6 +16,7 @@
 #include <cstring>
 #include <ctime>
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 #include <stdexcept>
 
 namespace kw {
@@ -159,24 +164,98 @@ std::string CanonicalEntry(const JournalEntry& entry) {
     return out;
 }
 
-struct Sha256::State {
-    EVP_MD* md = nullptr;
-    EVP_MD_CTX* context = nullptr;
+namespace {
+
+// The few calls of libcrypto a digest needs. On Linux the library is loaded the first time a digest is
+// computed: most starts of the window and of the command line compute none, and having it loaded by
+// the dynamic linker costs each of them a few milliseconds.
+struct CryptoCalls {
+    decltype(&EVP_MD_fetch) mdFetch = nullptr;
+    decltype(&EVP_MD_free) mdFree = nullptr;
+    decltype(&EVP_MD_CTX_new) contextNew = nullptr;
+    decltype(&EVP_MD_CTX_free) contextFree = nullptr;
+    decltype(&EVP_DigestInit_ex) init = nullptr;
+    decltype(&EVP_DigestUpdate) update = nullptr;
+    decltype(&EVP_DigestFinal_ex) final = nullptr;
 };
 
-Sha256::Sha256() : state_(std::make_unique<State>()) {
-    state_->md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    state_->context = EVP_MD_CTX_new();
-    if (state_->md == nullptr || state_->context == nullptr) {
-        EVP_MD_free(state_->md);
-        EVP_MD_CTX_free(state_->context);
-        throw std::runtime_error("SHA-256 is not available");
-    }
+#if defined(__linux__)
+#define KW_STRINGIFY_(x) #x
+#define KW_STRINGIFY(x) KW_STRINGIFY_(x)
+// The library of the major version whose headers we are built with.
+constexpr const char* kCryptoLibrary = "libcrypto.so." KW_STRINGIFY(OPENSSL_VERSION_MAJOR);
+
+template <typename Call> bool Resolve(void* library, const char* name, Call& call) {
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    return call != nullptr;
 }
 
-Sha256::~Sha256() {
-    EVP_MD_CTX_free(state_->context);
-    EVP_MD_free(state_->md);
+const CryptoCalls* LoadCrypto() {
+    static const CryptoCalls* const loaded = []() -> const CryptoCalls* {
+        // Never closed: the calls stay valid for the whole run.
+        void* library = dlopen(kCryptoLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            return nullptr;
+        }
+        static CryptoCalls calls;
+        const bool complete = Resolve(library, "EVP_MD_fetch", calls.mdFetch) &&
+                              Resolve(library, "EVP_MD_free", calls.mdFree) &&
+                              Resolve(library, "EVP_MD_CTX_new", calls.contextNew) &&
+                              Resolve(library, "EVP_MD_CTX_free", calls.contextFree) &&
+                              Resolve(library, "EVP_DigestInit_ex", calls.init) &&
+                              Resolve(library, "EVP_DigestUpdate", calls.update) &&
+                              Resolve(library, "EVP_DigestFinal_ex", calls.final);
+        return complete ? &calls : nullptr;
+    }();
+    return loaded;
+}
+#else
+const CryptoCalls* LoadCrypto() {
+    static const CryptoCalls calls{&EVP_MD_fetch,      &EVP_MD_free,       &EVP_MD_CTX_new,
+                                   &EVP_MD_CTX_free,   &EVP_DigestInit_ex, &EVP_DigestUpdate,
+                                   &EVP_DigestFinal_ex};
+    return &calls;
+}
+#endif
+
+} // namespace
+
+struct Sha256::State {
+    const CryptoCalls* calls = nullptr;
+    EVP_MD* md = nullptr;
+    EVP_MD_CTX* context = nullptr;
+
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    ~State() {
+        if (calls != nullptr) {
+            calls->contextFree(context);
+            calls->mdFree(md);
+        }
+    }
+};
+
+Sha256::Sha256() = default;
+
+Sha256::~Sha256() = default;
+
+bool Sha256::Ready() {
+    if (state_) {
+        return true;
+    }
+    auto state = std::make_unique<State>();
+    state->calls = LoadCrypto();
+    if (state->calls == nullptr) {
+        return false;
+    }
+    state->md = state->calls->mdFetch(nullptr, "SHA256", nullptr);
+    state->context = state->calls->contextNew();
+    if (state->md == nullptr || state->context == nullptr) {
+        return false;
+    }
+    state_ = std::move(state);
+    return true;
 }
 
 std::string Sha256::Chain(std::string_view previous, std::string_view canonical) {
@@ -188,11 +267,15 @@ std::string Sha256::Chain(std::string_view previous, std::string_view canonical)
 void Sha256::Chain(std::string_view previous, std::string_view canonical, char* hex) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    EVP_DigestInit_ex(state_->context, state_->md, nullptr);
-    EVP_DigestUpdate(state_->context, previous.data(), previous.size());
-    EVP_DigestUpdate(state_->context, "|", 1);
-    EVP_DigestUpdate(state_->context, canonical.data(), canonical.size());
-    EVP_DigestFinal_ex(state_->context, digest, &length);
+    if (!Ready()) {
+        throw std::runtime_error("SHA-256 is not available");
+    }
+    const CryptoCalls& calls = *state_->calls;
+    calls.init(state_->context, state_->md, nullptr);
+    calls.update(state_->context, previous.data(), previous.size());
+    calls.update(state_->context, "|", 1);
+    calls.update(state_->context, canonical.data(), canonical.size());
+    calls.final(state_->context, digest, &length);
     static constexpr char kHex[] = "0123456789abcdef";
     for (unsigned int i = 0; i < length && i < 32; ++i) {
         hex[2 * i] = kHex[digest[i] >> 4];

@@ -66,13 +66,16 @@ void AppendCanonicalHead(std::int64_t number, std::string_view time, std::string
 // The whole canonical form: "LFDNR|ZEITPUNKT|ART|BEZUG|" and the trip's part.
 std::string CanonicalEntry(const JournalEntry& entry);
 
-// SHA-256 (OpenSSL's libcrypto), reusable for many digests.
+// SHA-256 (OpenSSL's libcrypto), reusable for many digests. Making one costs nothing: the library is
+// loaded by Ready() or the first digest, which throws std::runtime_error when it cannot be.
 class Sha256 {
 public:
     Sha256();
     ~Sha256();
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;
+    // Whether digests can be computed; loads the library the first time.
+    bool Ready();
     // The chain value of an entry: lower-case hex SHA-256 of previous chain value, "|", canonical form.
     std::string Chain(std::string_view previous, std::string_view canonical);
     // The same into 64 characters at hex, without allocating.

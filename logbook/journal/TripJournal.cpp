@@ -222,6 +222,10 @@ int TripJournal::Append(ChangeKind kind, const JournalTrip& trip, std::int64_t r
     if (!table_) {
         return keyed::kFileNotOpen;
     }
+    if (!sha_.Ready()) {
+        // The library is a dependency of the package; without it nothing is written unrecorded.
+        return keyed::kFileSystemError;
+    }
     if (!tailKnown_) {
         JournalEntry last;
         if (int error = Last(last); error != keyed::kOk) {

@@ -17,12 +17,14 @@ using test::RunProgram;
 constexpr char kWindowProgram[] = KW_WINDOW_PROGRAM;
 constexpr char kHandOverVariable[] = "KILOMETERWART_CLI_PDF";
 
-// Qt alone costs every call of the program more start-up than a whole sqlite3 shell takes.
-TEST_F(CliProgram, ProgramNeedsNoQtLibrary) {
+// Qt alone costs every call of the program more start-up than a whole sqlite3 shell takes; libcrypto is
+// loaded only by the commands that compute a digest.
+TEST_F(CliProgram, ProgramNeedsNoQtLibraryAndNoLibcrypto) {
     const test::Outcome needed = RunProgram("/usr/bin/readelf", {"-d", kProgram}, folder_.string());
     ASSERT_EQ(needed.exitCode, 0) << needed.err;
     ASSERT_NE(needed.out.find("(NEEDED)"), std::string::npos) << needed.out;
     EXPECT_EQ(needed.out.find("libQt"), std::string::npos) << needed.out;
+    EXPECT_EQ(needed.out.find("libcrypto"), std::string::npos) << needed.out;
 }
 
 // A copy of the program (or a link to it) in a folder of its own, and what lies beside it there.
