@@ -23,12 +23,8 @@ public:
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return Loaded().availableSizes(mode, state);
     }
-    QIconEngine* clone() const override {
-        return new DeferredStandardIcon(style_, which_);
-    }
-    QString key() const override {
-        return QStringLiteral("DeferredStandardIcon");
-    }
+    QIconEngine* clone() const override { return new DeferredStandardIcon(style_, which_); }
+    QString key() const override { return QStringLiteral("DeferredStandardIcon"); }
 
 private:
     const QIcon& Loaded() {
