@@ -221,9 +221,9 @@ struct EntryCheck {
 
 // Runs through the journal in order: the numbers without gaps, each chain value, time stamps that
 // never run backwards, and the replay. The visitor sees every entry, also after a break.
-void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor* visitor, EntryCheck& check) {
+void CheckEntries(keyed::LogTable& table, JournalReplay& replay, JournalVisitor* visitor, Sha256& sha,
+                  EntryCheck& check) {
     keyed::RowCursor rows = table.ReadAll();
-    Sha256 sha;
     std::string canonical;
     char computed[64];
     std::int64_t lastSeconds = INT64_MIN;
@@ -304,6 +304,14 @@ JournalVerdict VerifyJournal(TripJournal& journal, JournalVisitor* visitor) {
         return Broken(
             "Die Datei hat noch kein Änderungsprotokoll: Kilometer-Wart legt es beim nächsten Start an.");
     }
+    Sha256 sha;
+    if (!sha.Ready()) {
+        JournalVerdict verdict = Unreadable(keyed::kFileSystemError);
+        verdict.message =
+            "Die Prüfkette kann nicht berechnet werden: die Bibliothek libcrypto (OpenSSL) fehlt "
+            "oder ist beschädigt.";
+        return verdict;
+    }
     keyed::LogTable& table = *journal.Table();
     // One read transaction, so that a running program's writes cannot fall between the two tables.
     file->BeginSnapshot();
@@ -311,7 +319,7 @@ JournalVerdict VerifyJournal(TripJournal& journal, JournalVisitor* visitor) {
     replay.Reserve(static_cast<std::size_t>(std::max<std::int64_t>(EntryCount(table), 0)));
     EntryCheck check;
     std::copy(kChainStart.begin(), kChainStart.end(), check.chain);
-    CheckEntries(table, replay, visitor, check);
+    CheckEntries(table, replay, visitor, sha, check);
     int error = check.error;
     std::string broken = std::move(check.broken);
     if (error == keyed::kOk && broken.empty()) {

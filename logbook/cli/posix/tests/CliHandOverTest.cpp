@@ -4,7 +4,11 @@
 #include "logbook/cli/tests/CliFixture.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <openssl/opensslv.h>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace kw::cli {
 namespace {
@@ -25,6 +29,30 @@ TEST_F(CliProgram, ProgramNeedsNoQtLibraryAndNoLibcrypto) {
     ASSERT_NE(needed.out.find("(NEEDED)"), std::string::npos) << needed.out;
     EXPECT_EQ(needed.out.find("libQt"), std::string::npos) << needed.out;
     EXPECT_EQ(needed.out.find("libcrypto"), std::string::npos) << needed.out;
+}
+
+// libcrypto is loaded with the first digest: where it cannot be, a command that needs one stores
+// nothing and verify says why, instead of the program not starting at all.
+TEST_F(CliProgram, WithoutLoadableLibcryptoNothingIsStoredAndVerifySaysWhy) {
+    const std::vector<std::string> hamburg = {"add", "--vehicle", "1",   "--date",  "02.01.2014", "--start",
+                                              "100", "--end",     "120", "--text1", "Hamburg"};
+    ASSERT_EQ(Cli(hamburg).exitCode, 0);
+    const fs::path broken = folder_ / "kaputt";
+    fs::create_directory(broken);
+    std::ofstream(broken / ("libcrypto.so." + std::to_string(OPENSSL_VERSION_MAJOR))) << "keine Bibliothek";
+    ::setenv("LD_LIBRARY_PATH", broken.c_str(), 1);
+    const test::Outcome add = Cli({"add", "--vehicle", "1", "--date", "03.01.2014", "--start", "120", "--end",
+                                   "130", "--text1", "Bremen"});
+    const test::Outcome verify = Cli({"verify"});
+    ::unsetenv("LD_LIBRARY_PATH");
+    EXPECT_NE(add.exitCode, 0);
+    EXPECT_NE(verify.exitCode, 0);
+    EXPECT_NE((verify.out + verify.err).find("libcrypto (OpenSSL) fehlt"), std::string::npos)
+        << verify.out << verify.err;
+    const test::Outcome list = Cli({"list", "--vehicle", "1", "--year", "2014"});
+    EXPECT_NE(list.out.find("Hamburg"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("Bremen"), std::string::npos) << list.out;
+    EXPECT_EQ(Cli({"verify"}).exitCode, 0);
 }
 
 // A copy of the program (or a link to it) in a folder of its own, and what lies beside it there.
