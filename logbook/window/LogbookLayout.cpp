@@ -217,7 +217,7 @@ LogbookControls BuildLogbookControls(QMainWindow* window, const DialogUnits& uni
     c.client->setObjectName(QStringLiteral("clientArea"));
     c.client->setAutoFillBackground(true);
     QPalette tiled = c.client->palette();
-    tiled.setBrush(QPalette::Window, QBrush(PngPicture(QStringLiteral(":/pictures/wizbck03.png"))));
+    tiled.setBrush(QPalette::Window, QBrush(PpmPicture(QStringLiteral(":/pictures/wizbck03.ppm"))));
     c.client->setPalette(tiled);
     layout->addWidget(c.client, 1);
     window->setCentralWidget(central);

@@ -21,7 +21,7 @@ int WriteResources(const QDir& resources) {
     using namespace kw::draw;
     const bool ok = Save(DrawStartPicture(), resources.filePath(QStringLiteral("pictures/start.png"))) &&
                     Save(DrawSandstoneTile(), resources.filePath(QStringLiteral("pictures/sandston.png"))) &&
-                    Save(DrawCalmBackground(), resources.filePath(QStringLiteral("pictures/wizbck03.png"))) &&
+                    Save(DrawCalmBackground(), resources.filePath(QStringLiteral("pictures/wizbck03.ppm"))) &&
                     Save(DrawZoomCursor(), resources.filePath(QStringLiteral("cursors/zoom.png")));
     return ok ? 0 : 1;
 }
@@ -43,7 +43,7 @@ int WriteSheet(const QDir& resources, const QString& file) {
     painter.fillRect(QRect(410, 150, 480, 200),
                      QImage(resources.filePath(QStringLiteral("pictures/sandston.png"))));
     painter.fillRect(QRect(410, 360, 480, 200),
-                     QImage(resources.filePath(QStringLiteral("pictures/wizbck03.png"))));
+                     QImage(resources.filePath(QStringLiteral("pictures/wizbck03.ppm"))));
     const QImage cursor(resources.filePath(QStringLiteral("cursors/zoom.png")));
     painter.drawImage(QRect(10, 430, 128, 128), cursor);
     painter.drawImage(150, 430, cursor);

@@ -1,10 +1,33 @@
 #include "runtime/window/Pictures.h"
 
-#include <QImage>
 #include <QImageReader>
 #include <QPixmapCache>
+#include <QResource>
+#include <array>
+#include <cctype>
 
 namespace kw {
+namespace {
+
+constexpr int kLargestPpmSide = 4096;
+
+// One decimal number of a PPM header after whitespace at pos, followed by whitespace; six digits at
+// most, so that it cannot overflow.
+bool ReadHeaderNumber(QByteArrayView bytes, qsizetype& pos, int& number) {
+    while (pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos])) != 0) {
+        ++pos;
+    }
+    const qsizetype start = pos;
+    number = 0;
+    while (pos < bytes.size() && pos - start < 6 &&
+           std::isdigit(static_cast<unsigned char>(bytes[pos])) != 0) {
+        number = number * 10 + (bytes[pos] - '0');
+        ++pos;
+    }
+    return pos > start && pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos])) != 0;
+}
+
+} // namespace
 
 QPixmap PngPicture(const QString& resource) {
     const QString key = QStringLiteral("kw-png:") + resource;
@@ -21,6 +44,61 @@ QPixmap PngPicture(const QString& resource) {
     picture = QPixmap::fromImage(image);
     QPixmapCache::insert(key, picture);
     return picture;
+}
+
+QImage ImageOfPpm(QByteArrayView bytes) {
+    if (!bytes.startsWith("P6")) {
+        return {};
+    }
+    qsizetype pos = 2;
+    int width = 0;
+    int height = 0;
+    int maxValue = 0;
+    if (!ReadHeaderNumber(bytes, pos, width) || !ReadHeaderNumber(bytes, pos, height) ||
+        !ReadHeaderNumber(bytes, pos, maxValue)) {
+        return {};
+    }
+    ++pos; // the single whitespace before the pixels
+    if (width < 1 || height < 1 || width > kLargestPpmSide || height > kLargestPpmSide || maxValue != 255 ||
+        bytes.size() - pos < qsizetype{3} * width * height) {
+        return {};
+    }
+    return QImage(reinterpret_cast<const uchar*>(bytes.data() + pos), width, height, qsizetype{3} * width,
+                  QImage::Format_RGB888);
+}
+
+QPixmap PpmPicture(const QString& resource) {
+    const QString key = QStringLiteral("kw-ppm:") + resource;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture)) {
+        return picture;
+    }
+    const QResource file(resource);
+    if (!file.isValid()) {
+        return {};
+    }
+    const QByteArray bytes =
+        file.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
+            : file.uncompressedData();
+    const QImage image = ImageOfPpm(bytes);
+    if (image.isNull()) {
+        return {};
+    }
+    // Converted into pixels of its own before the bytes go.
+    picture = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+QIcon WindowIcon(const QString& svg) {
+    static constexpr std::array<int, 5> kSides = {16, 24, 32, 48, 64};
+    const QIcon scalable(svg);
+    QIcon icon;
+    for (const int side : kSides) {
+        icon.addPixmap(scalable.pixmap(side));
+    }
+    return icon;
 }
 
 } // namespace kw

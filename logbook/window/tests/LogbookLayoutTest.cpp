@@ -64,6 +64,8 @@ TEST_F(LogbookLayoutTest, ControlsStandWhereTheWindowPlacesThem) {
     EXPECT_NEAR(client.height(), 219, 1);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Kilometer-Wart"));
     EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(Find<QWidget>("clientArea")->palette().brush(QPalette::Window).texture().size(),
+              QSize(256, 256));
     EXPECT_EQ(window.font().pointSize(), 10);
 
     for (const Placement& p : kPlacements) {
