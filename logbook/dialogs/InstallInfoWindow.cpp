@@ -2,6 +2,7 @@
 
 #include "logbook/dialogs/InfoLabels.h"
 #include "runtime/window/DialogUnits.h"
+#include "runtime/window/Pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -60,7 +61,7 @@ InstallInfoWindow::InstallInfoWindow(const QString& dataFolder, QWidget* logbook
       folder_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("InstallInfoWindow"));
     setWindowTitle(QStringLiteral("Installationsinfo"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/leer.svg")));
+    setWindowIcon(WindowIcon(QStringLiteral(":/icons/leer.svg")));
     setWindowModality(logbookWindow != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     setFont(QFont(QStringLiteral("Arial"), 10));
     QPalette background = palette();

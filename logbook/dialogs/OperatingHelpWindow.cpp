@@ -1,6 +1,7 @@
 #include "logbook/dialogs/OperatingHelpWindow.h"
 
 #include "runtime/window/DialogUnits.h"
+#include "runtime/window/Pictures.h"
 #include "runtime/window/UserEvents.h"
 
 #include <QCloseEvent>
@@ -38,7 +39,7 @@ OperatingHelpWindow::OperatingHelpWindow(QWidget* owner)
     setObjectName(QStringLiteral("OperatingHelpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bedienung"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/car18.svg")));
+    setWindowIcon(WindowIcon(QStringLiteral(":/icons/car18.svg")));
     setFont(WindowFont());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
