@@ -88,8 +88,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     connect(c_.quit, &QAction::triggered, this, &WinFahrtenbuch::Quit);
     connect(c_.info, &QAction::triggered, this, &WinFahrtenbuch::ShowInfo);
     connect(c_.operatingHelp, &QAction::triggered, this, &WinFahrtenbuch::StartOperatingHelp);
-    connect(c_.yearSpin, &QSpinBox::valueChanged, this, [this] {
-        SwitchVehicleOrYear(c_.yearSpin); });
+    connect(c_.yearSpin, &QSpinBox::valueChanged, this, [this] { SwitchVehicleOrYear(c_.yearSpin); });
     for (QPushButton* button : c_.vehicleButtons) {
         connect(button, &QPushButton::clicked, this, [this, button] { SwitchVehicleOrYear(button); });
     }
@@ -99,14 +98,12 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
     connect(c_.tripList, &TripListView::TakeOutRequested, this, &WinFahrtenbuch::TakeOutTrip);
     connect(c_.entry.date, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptDateField);
     // The start-km hint follows the date, whoever changes it.
-    connect(c_.entry.date, &QLineEdit::textChanged, this, [this] {
-        HintStartKm(); });
+    connect(c_.entry.date, &QLineEdit::textChanged, this, [this] { HintStartKm(); });
     for (QLineEdit* field : {c_.entry.startKm, c_.entry.endKm, c_.entry.text1, c_.entry.text2}) {
         connect(field, &QLineEdit::editingFinished, this, &WinFahrtenbuch::AcceptOtherField);
     }
     focusConnection_ = connect(qApp, &QApplication::focusChanged, this,
-                               [this](QWidget*, QWidget* now) {
-        FocusChanged(now); });
+                               [this](QWidget*, QWidget* now) { FocusChanged(now); });
     c_.client->installEventFilter(this);
     c_.entry.date->installEventFilter(this);
     c_.entry.startKm->installEventFilter(this);
