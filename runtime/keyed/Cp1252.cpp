@@ -94,6 +94,27 @@ std::size_t AsciiRun(std::string_view text) {
     return run;
 }
 
+// Walks valid UTF-8 whose every character Windows-1252 holds: runs of ASCII go to ascii(run), each
+// other character to byte(its Windows-1252 byte). False at the first character it cannot hold; broken
+// UTF-8 decodes to U+FFFD, which it cannot hold either.
+template <class Ascii, class Byte> bool ForEachCp1252(std::string_view utf8, Ascii ascii, Byte byte) {
+    std::size_t pos = 0;
+    while (pos < utf8.size()) {
+        const std::size_t run = AsciiRun(utf8.substr(pos));
+        ascii(utf8.substr(pos, run));
+        pos += run;
+        if (pos == utf8.size()) {
+            break;
+        }
+        char encoded = 0;
+        if (!EncodeCp1252(NextCharacter(utf8, pos), encoded)) {
+            return false;
+        }
+        byte(encoded);
+    }
+    return true;
+}
+
 } // namespace
 
 void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
@@ -126,22 +147,10 @@ void AppendCp1252AsUtf8(std::string_view cp1252, std::string& utf8) {
 
 bool FitsCp1252Field(std::string_view utf8, std::size_t size) {
     std::size_t characters = 0;
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t run = AsciiRun(utf8.substr(pos));
-        pos += run;
-        characters += run;
-        if (pos == utf8.size()) {
-            break;
-        }
-        char byte = 0;
-        // U+FFFD, also of a broken sequence, is no character of Windows-1252.
-        if (!EncodeCp1252(NextCharacter(utf8, pos), byte)) {
-            return false;
-        }
-        ++characters;
-    }
-    return characters <= size;
+    return ForEachCp1252(
+               utf8, [&characters](std::string_view ascii) { characters += ascii.size(); },
+               [&characters](char) { ++characters; }) &&
+           characters <= size;
 }
 
 void Utf8ToCp1252Field(std::string_view utf8, char* field, std::size_t size) {
@@ -188,22 +197,9 @@ void Utf8ToCp1252Field(std::string_view utf8, char* field, std::size_t size) {
 bool Utf8ToCp1252(std::string_view utf8, std::string& cp1252) {
     cp1252.clear();
     cp1252.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t run = AsciiRun(utf8.substr(pos));
-        cp1252.append(utf8.data() + pos, run);
-        pos += run;
-        if (pos == utf8.size()) {
-            break;
-        }
-        char byte = 0;
-        // Broken UTF-8 decodes to U+FFFD, which Windows-1252 cannot hold either.
-        if (!EncodeCp1252(NextCharacter(utf8, pos), byte)) {
-            return false;
-        }
-        cp1252 += byte;
-    }
-    return true;
+    return ForEachCp1252(
+        utf8, [&cp1252](std::string_view ascii) { cp1252 += ascii; },
+        [&cp1252](char byte) { cp1252 += byte; });
 }
 
 } // namespace kw::keyed

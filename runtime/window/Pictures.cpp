@@ -27,23 +27,26 @@ bool ReadHeaderNumber(QByteArrayView bytes, qsizetype& pos, int& number) {
     return pos > start && pos < bytes.size() && std::isspace(static_cast<unsigned char>(bytes[pos])) != 0;
 }
 
+// The picture of the key from the pixmap cache, else made by make() and kept there unless null.
+template <class Make> QPixmap Cached(const QString& key, Make make) {
+    QPixmap picture;
+    if (!QPixmapCache::find(key, &picture)) {
+        picture = make();
+        if (!picture.isNull()) {
+            QPixmapCache::insert(key, picture);
+        }
+    }
+    return picture;
+}
+
 } // namespace
 
 QPixmap PngPicture(const QString& resource) {
-    const QString key = QStringLiteral("kw-png:") + resource;
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture)) {
-        return picture;
-    }
-    QImageReader reader(resource, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        return {};
-    }
-    picture = QPixmap::fromImage(image);
-    QPixmapCache::insert(key, picture);
-    return picture;
+    return Cached(QStringLiteral("kw-png:") + resource, [&resource] {
+        QImageReader reader(resource, "png");
+        reader.setAutoDetectImageFormat(false);
+        return QPixmap::fromImage(reader.read());
+    });
 }
 
 QImage ImageOfPpm(QByteArrayView bytes) {
@@ -68,27 +71,18 @@ QImage ImageOfPpm(QByteArrayView bytes) {
 }
 
 QPixmap PpmPicture(const QString& resource) {
-    const QString key = QStringLiteral("kw-ppm:") + resource;
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture)) {
-        return picture;
-    }
-    const QResource file(resource);
-    if (!file.isValid()) {
-        return {};
-    }
-    const QByteArray bytes =
-        file.compressionAlgorithm() == QResource::NoCompression
-            ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
-            : file.uncompressedData();
-    const QImage image = ImageOfPpm(bytes);
-    if (image.isNull()) {
-        return {};
-    }
-    // Converted into pixels of its own before the bytes go.
-    picture = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
-    QPixmapCache::insert(key, picture);
-    return picture;
+    return Cached(QStringLiteral("kw-ppm:") + resource, [&resource] {
+        const QResource file(resource);
+        if (!file.isValid()) {
+            return QPixmap();
+        }
+        const QByteArray bytes =
+            file.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), file.size())
+                : file.uncompressedData();
+        // Converted into pixels of its own before the bytes go.
+        return QPixmap::fromImage(ImageOfPpm(bytes).convertToFormat(QImage::Format_RGB32));
+    });
 }
 
 QIcon WindowIcon(const QString& svg) {
