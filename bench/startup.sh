@@ -46,9 +46,12 @@ done
 big=$tmp/400000/Nordak/Kilometerwart
 year=$(( $(date +%Y) - 20 ))
 
-# Microseconds from just before the start to the mark of the first expose.
+# Microseconds from just before the start to the mark of the first expose. A window program started
+# the moment another one has ended takes some 25 ms longer under Xvfb here (whichever program it is);
+# each start waits a moment first, so that none of the three pays for the one before it.
 shown_after() {
   rm -f "$mark"
+  sleep 0.2
   local start=${EPOCHREALTIME/./}
   KILOMETERWART_MEASURE_SHOWN=$mark "$@" 2>/dev/null
   local shown
@@ -103,6 +106,9 @@ for _ in $(seq "$runs"); do
   shown_after "$floor" >>"$tmp/floor.us"
   XDG_DATA_HOME=$tmp/10 shown_after "$program" >>"$tmp/small.us"
   XDG_DATA_HOME=$tmp/400000 shown_after "$program" >>"$tmp/big.us"
+done
+# The commands in a loop of their own: no pdf or Perl run comes right before a start.
+for _ in $(seq "$runs"); do
   took "$cli" --data-folder "$big" list --vehicle 1 --year "$year" >>"$tmp/list.us"
   took bash -c list_floor >>"$tmp/list_shell.us"
   took "$cli" --data-folder "$big" vehicles >>"$tmp/vehicles.us"
