@@ -61,7 +61,7 @@ InstallInfoWindow::InstallInfoWindow(const QString& dataFolder, QWidget* logbook
       folder_(new QLineEdit(this)) {
     setObjectName(QStringLiteral("InstallInfoWindow"));
     setWindowTitle(QStringLiteral("Installationsinfo"));
-    setWindowIcon(WindowIcon(QStringLiteral(":/icons/leer.svg")));
+    setWindowIcon(WindowIcon(QStringLiteral(":/icons/leer")));
     setWindowModality(logbookWindow != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
     setFont(QFont(QStringLiteral("Arial"), 10));
     QPalette background = palette();

@@ -39,7 +39,7 @@ OperatingHelpWindow::OperatingHelpWindow(QWidget* owner)
     setObjectName(QStringLiteral("OperatingHelpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bedienung"));
-    setWindowIcon(WindowIcon(QStringLiteral(":/icons/car18.svg")));
+    setWindowIcon(WindowIcon(QStringLiteral(":/icons/car18")));
     setFont(WindowFont());
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);

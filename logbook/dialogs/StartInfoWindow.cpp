@@ -19,7 +19,7 @@ StartInfoWindow::StartInfoWindow(std::chrono::milliseconds lifetime)
     // It opens with the logbook window: above it, to be seen, without taking the keyboard from it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Kilometer-Wart"));
-    setWindowIcon(WindowIcon(QStringLiteral(":/icons/car18.svg")));
+    setWindowIcon(WindowIcon(QStringLiteral(":/icons/car18")));
     setFont(QFont(QStringLiteral("Arial"), 8));
     const DialogUnits units(font());
     setFixedSize(units.ToPixels(QSize(258, 150)));

@@ -52,7 +52,7 @@ WinFahrtenbuch::WinFahrtenbuch(LogbookSetup setup, QWidget* parent)
       units_(LogbookFont()), listedYear_(setup_.year) {
     setObjectName(QStringLiteral("WinFahrtenbuch"));
     setWindowTitle(QStringLiteral("Kilometer-Wart"));
-    setWindowIcon(WindowIcon(QStringLiteral(":/icons/car18.svg")));
+    setWindowIcon(WindowIcon(QStringLiteral(":/icons/car18")));
     setFont(LogbookFont());
     c_ = BuildLogbookControls(this, units_);
 

@@ -1,6 +1,7 @@
-// Writes the pictures and the zoom cursor into the resources folder given as argument. With --sheet
-// FILE it draws every icon and picture onto one sheet instead, to look at them side by side.
+// Writes the pictures, the zoom cursor and the window icons into the resources folder given as argument. With
+// --sheet FILE it draws every icon and picture onto one sheet instead, to look at them side by side.
 #include "Pictures.h"
+#include "runtime/window/Pictures.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -17,12 +18,34 @@ bool Save(const QImage& image, const QString& path) {
     return false;
 }
 
+// The window icon `name` at each size window managers show, drawn from icons/`name`.svg as the program
+// reads them: icons/`name`-16.png and so on.
+bool WriteWindowIcon(const QDir& resources, const QString& name) {
+    QSvgRenderer svg(resources.filePath(QStringLiteral("icons/%1.svg").arg(name)));
+    if (!svg.isValid()) {
+        std::fprintf(stderr, "cannot read the icon %s\n", qPrintable(name));
+        return false;
+    }
+    for (const int side : kw::kWindowIconSides) {
+        QImage icon(side, side, QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        QPainter painter(&icon);
+        svg.render(&painter, QRectF(0, 0, side, side));
+        painter.end();
+        if (!Save(icon, resources.filePath(QStringLiteral("icons/%1-%2.png").arg(name).arg(side))))
+            return false;
+    }
+    return true;
+}
+
 int WriteResources(const QDir& resources) {
     using namespace kw::draw;
     const bool ok = Save(DrawStartPicture(), resources.filePath(QStringLiteral("pictures/start.png"))) &&
                     Save(DrawSandstoneTile(), resources.filePath(QStringLiteral("pictures/sandston.png"))) &&
                     Save(DrawCalmBackground(), resources.filePath(QStringLiteral("pictures/wizbck03.ppm"))) &&
-                    Save(DrawZoomCursor(), resources.filePath(QStringLiteral("cursors/zoom.png")));
+                    Save(DrawZoomCursor(), resources.filePath(QStringLiteral("cursors/zoom.png"))) &&
+                    WriteWindowIcon(resources, QStringLiteral("car18")) &&
+                    WriteWindowIcon(resources, QStringLiteral("leer"));
     return ok ? 0 : 1;
 }
 
@@ -31,7 +54,9 @@ int WriteSheet(const QDir& resources, const QString& file) {
     sheet.fill(QColor(200, 200, 200));
     QPainter painter(&sheet);
     int x = 10;
-    for (const QString& name : QDir(resources.filePath(QStringLiteral("icons"))).entryList(QDir::Files)) {
+    const QStringList svgs =
+        QDir(resources.filePath(QStringLiteral("icons"))).entryList({QStringLiteral("*.svg")});
+    for (const QString& name : svgs) {
         QSvgRenderer svg(resources.filePath(QStringLiteral("icons/") + name));
         svg.render(&painter, QRectF(x, 10, 64, 64));
         svg.render(&painter, QRectF(x, 80, 16, 16));

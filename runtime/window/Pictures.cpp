@@ -3,7 +3,6 @@
 #include <QImageReader>
 #include <QPixmapCache>
 #include <QResource>
-#include <array>
 #include <cctype>
 
 namespace kw {
@@ -85,12 +84,10 @@ QPixmap PpmPicture(const QString& resource) {
     });
 }
 
-QIcon WindowIcon(const QString& svg) {
-    static constexpr std::array<int, 5> kSides = {16, 24, 32, 48, 64};
-    const QIcon scalable(svg);
+QIcon WindowIcon(const QString& name) {
     QIcon icon;
-    for (const int side : kSides) {
-        icon.addPixmap(scalable.pixmap(side));
+    for (const int side : kWindowIconSides) {
+        icon.addPixmap(PngPicture(QStringLiteral("%1-%2.png").arg(name).arg(side)));
     }
     return icon;
 }

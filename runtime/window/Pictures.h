@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <array>
 
 namespace kw {
 
@@ -21,8 +22,13 @@ QPixmap PpmPicture(const QString& resource);
 // bytes, which must outlive it. A null image for anything else, or sides beyond 4096 pixels.
 QImage ImageOfPpm(QByteArrayView bytes);
 
-// A window icon drawn from an SVG file at the sizes window managers show. Given the scalable icon
-// itself, the X11 platform draws it at up to 128 pixels before the window can show.
-QIcon WindowIcon(const QString& svg);
+// The sizes of a window icon that window managers show.
+inline constexpr std::array<int, 5> kWindowIconSides = {16, 24, 32, 48, 64};
+
+// The window icon `name` (":/icons/car18") from its PNGs at each of those sizes (":/icons/car18-16.png"
+// and so on), which our picture tool draws from the SVG: drawing the SVG at the start took the SVG
+// plugin and its renderer, and given the scalable icon itself the X11 platform drew it at up to 128
+// pixels, all before the window could show.
+QIcon WindowIcon(const QString& name);
 
 } // namespace kw

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QResource>
 #include <QScrollBar>
 
 namespace kw::test {
@@ -63,9 +64,13 @@ TEST_F(LogbookLayoutTest, ControlsStandWhereTheWindowPlacesThem) {
     EXPECT_NEAR(client.width(), 386, 1);
     EXPECT_NEAR(client.height(), 219, 1);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Kilometer-Wart"));
-    EXPECT_FALSE(window.windowIcon().isNull());
+    EXPECT_EQ(window.windowIcon().availableSizes(),
+              QList<QSize>({QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
     EXPECT_EQ(Find<QWidget>("clientArea")->palette().brush(QPalette::Window).texture().size(),
               QSize(256, 256));
+    // Its pixels are read in place, not unpacked at every start.
+    EXPECT_EQ(QResource(QStringLiteral(":/pictures/wizbck03.ppm")).compressionAlgorithm(),
+              QResource::NoCompression);
     EXPECT_EQ(window.font().pointSize(), 10);
 
     for (const Placement& p : kPlacements) {
