@@ -1,6 +1,7 @@
 #include "logbook/window/LogbookLayout.h"
 
 #include "logbook/window/TripListView.h"
+#include "runtime/window/DeferredIcon.h"
 #include "runtime/window/DialogUnits.h"
 #include "runtime/window/Keyboard.h"
 #include "runtime/window/MoveOnKeys.h"
@@ -86,7 +87,8 @@ QLabel* BottomText(QWidget* parent, const DialogUnits& units, const char* name, 
 QPushButton* IconButton(QWidget* parent, const DialogUnits& units, const char* name, int number,
                         const char* icon, QRect rect) {
     auto* button = Named(new QPushButton(parent), name, number);
-    button->setIcon(QIcon(QString::fromLatin1(icon)));
+    // Its SVG is read when the button is first drawn: the window shows first.
+    button->setIcon(DeferredIcon(QString::fromLatin1(icon)));
     PlaceInUnits(button, units, rect);
     const int side = qMin(button->width(), button->height()) - 10;
     button->setIconSize(QSize(side, side));
