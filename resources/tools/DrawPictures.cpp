@@ -1,5 +1,6 @@
-// Writes the pictures, the zoom cursor and the window icons into the resources folder given as argument. With
-// --sheet FILE it draws every icon and picture onto one sheet instead, to look at them side by side.
+// Writes the pictures, the zoom cursor and the window icons into the resources folder given as
+// argument. With --sheet FILE it draws every icon and picture onto one sheet instead, to look at them
+// side by side.
 #include "Pictures.h"
 #include "runtime/window/Pictures.h"
 
