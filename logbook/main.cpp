@@ -1,7 +1,7 @@
 #include "logbook/App.h"
 #include "runtime/window/DeferredIconStyle.h"
-#include "runtime/window/FontWarmUp.h"
 #include "runtime/window/GermanQtTexts.h"
+#include "runtime/window/WarmUp.h"
 
 #include <QApplication>
 
@@ -25,8 +25,9 @@ int main(int argc, char** argv) {
         return kw::cli::RunCliWithPdf(args, *os, std::cout, std::cerr);
     }
 #endif
-    const kw::FontWarmUp fonts;
+    const kw::WarmUp fonts(kw::WarmUpWork::FontConfiguration);
     QApplication app(argc, argv);
+    const kw::WarmUp bus(kw::WarmUpWork::SessionBus);
     QApplication::setStyle(new kw::DeferredIconStyle(QApplication::style()->name()));
     kw::InstallGermanQtTexts();
     return kw::RunProgram();
