@@ -175,7 +175,9 @@ void WinFahrtenbuch::FirstShown() {
     if (setup_.companions.showStartInfo) {
         setup_.companions.showStartInfo(this);
     }
-    OfferPendingTexts();
+    if (offered_ != nullptr) {
+        c_.entry.Offer(*offered_);
+    }
 }
 
 void WinFahrtenbuch::closeEvent(QCloseEvent* event) {
@@ -391,19 +393,14 @@ void WinFahrtenbuch::ShowList() {
     const TripSuggestions& suggestions = suggestions_.Of(file_, params_.CurrentVehicle, &collected);
     if (collected || &suggestions != offered_) {
         offered_ = &suggestions;
-        offerPending_ = true;
-        OfferPendingTexts();
+        // Before the window's first picture FirstShown() offers them.
+        if (firstShown_) {
+            c_.entry.Offer(suggestions);
+        }
     }
     HintStartKm();
     c_.tripList->Show(list_);
     ShowSums();
-}
-
-void WinFahrtenbuch::OfferPendingTexts() {
-    if (firstShown_ && offerPending_ && offered_ != nullptr) {
-        c_.entry.Offer(*offered_);
-        offerPending_ = false;
-    }
 }
 
 void WinFahrtenbuch::HintStartKm() {

@@ -71,7 +71,6 @@ protected:
 private:
     void Opened();
     void FirstShown();
-    void OfferPendingTexts();
     void Quit();
     void ShowInfo();
     void StartOperatingHelp();
@@ -123,7 +122,6 @@ private:
     SuggestionKeeper suggestions_;
     const TripSuggestions* offered_ = nullptr;
     // The texts of offered_ wait for the window's first picture: nobody types before it.
-    bool offerPending_ = false;
     bool firstShown_ = false;
     int listedYear_;
     // The trip as it was stored before TakeOutTrip took it into the entry fields, and the journal
